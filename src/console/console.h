@@ -1,0 +1,45 @@
+// The console: the page of cells, the keyboard's type-ahead buffer, the
+// clock, the speaker and standard output, with the state that the screen
+// components keep between calls (the window stack, the field editor's
+// resumable edit, the pick list's last list).
+#pragma once
+
+#include "console/field_editor_state.h"
+#include "console/selector_state.h"
+#include "console/window_state.h"
+#include "host/clock.h"
+#include "host/display.h"
+#include "host/key_source.h"
+#include "host/speaker.h"
+#include "host/text_output.h"
+#include "host/text_page.h"
+
+namespace kaven {
+
+struct Console {
+  Console(host::Display& d, host::KeySource& k, host::Clock& c, host::Speaker& s,
+          host::TextOutput& o)
+      : display(d), keySource(k), clock(c), speaker(s), out(o), shellMode(d.initialMode()) {
+    page.reset(shellMode.cols, shellMode.rows);
+  }
+
+  host::Display& display;
+  host::KeySource& keySource;
+  host::Clock& clock;
+  host::Speaker& speaker;
+  host::TextOutput& out;
+
+  host::TextPage page;
+  host::TypeAhead typeAhead;
+  host::VideoMode shellMode;
+  bool fullScreen = false;
+
+  WindowStack windows;
+  FieldEditorState editor;
+  PickListState pickList;
+
+  // Sends the page's changes to the display.
+  void present() { display.present(page); }
+};
+
+}  // namespace kaven

@@ -1,0 +1,40 @@
+// Where the page of cells is shown: a terminal, or nothing at all in tests.
+#pragma once
+
+#include "host/text_page.h"
+
+namespace kaven::host {
+
+struct VideoMode {
+  int cols = 80;
+  int rows = 25;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // The text mode found before kaven changed anything (the shell's screen).
+  virtual VideoMode initialMode() const = 0;
+
+  // A new text mode.  fullScreen true enters kaven's own full screen at that
+  // size; false gives the shell's screen back.
+  virtual void setMode(VideoMode mode, bool fullScreen) = 0;
+
+  // Sends what changed on the page since the last present (damaged cells and
+  // the cursor), then marks the page clean.  Called before kaven waits for a
+  // key, plays a tune, writes to standard output, starts a child or ends.
+  virtual void present(TextPage& page) = 0;
+
+  // Clears the screen when kaven has not entered its full screen (batch
+  // builds clear it before each compile); a log or a pipe gets nothing.
+  virtual void clearShellScreen() = 0;
+
+  // A child program takes the terminal in its normal modes, on kaven's
+  // screen, and gives it back; afterwards nothing is known of what the screen
+  // shows, so the next present positions and colours absolutely.
+  virtual void releaseForChild() = 0;
+  virtual void reclaimAfterChild(bool fullScreenChild) = 0;
+};
+
+}  // namespace kaven::host

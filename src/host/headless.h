@@ -1,0 +1,94 @@
+// The headless host: the same page of cells as the terminal, scripted keys,
+// a clock that does not really wait and a speaker that records its notes.
+// Tests build one per program they run.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/display.h"
+#include "host/key_source.h"
+#include "host/speaker.h"
+#include "host/system_info.h"
+#include "host/text_output.h"
+
+namespace kaven::host {
+
+class HeadlessDisplay : public Display {
+ public:
+  VideoMode startMode{80, 25};
+  VideoMode mode{80, 25};
+  bool fullScreen = false;
+  int presents = 0;
+  int shellClears = 0;
+  int children = 0;
+
+  VideoMode initialMode() const override { return startMode; }
+  void setMode(VideoMode m, bool full) override { mode = m; fullScreen = full; }
+  void present(TextPage& page) override { ++presents; page.clean(); }
+  void clearShellScreen() override { ++shellClears; }
+  void releaseForChild() override { ++children; }
+  void reclaimAfterChild(bool) override {}
+};
+
+// Keys arrive in batches: each wait of the program delivers the next batch,
+// as if the user typed it while the program waited.  A batch of several keys
+// is type-ahead.  When the script has run out, a wait delivers Esc and notes
+// it, so that a test never hangs.
+class HeadlessKeys : public KeySource {
+ public:
+  std::vector<std::vector<std::int16_t>> batches;
+  size_t next = 0;
+  bool exhausted = false;
+  int waits = 0;
+
+  void type(std::initializer_list<std::int16_t> keys) {
+    for (auto k : keys) batches.push_back({k});
+  }
+  void typeAhead(std::vector<std::int16_t> keys) { batches.push_back(std::move(keys)); }
+  void typeText(std::string_view text) {
+    for (unsigned char c : text) batches.push_back({static_cast<std::int16_t>(c)});
+  }
+
+  void poll(TypeAhead&) override {}
+  void wait(TypeAhead& buffer) override;
+};
+
+class FakeClock : public Clock {
+ public:
+  std::uint32_t now = 0;
+  std::uint32_t ticks() override { return now; }
+  void waitTicks(int n) override { if (n > 0) now += static_cast<std::uint32_t>(n); }
+};
+
+class RecordingSpeaker : public Speaker {
+ public:
+  struct Note { int hertz; int ticks; };
+  std::vector<int> tunes;
+  std::vector<Note> notes;
+  int open = 0;
+
+  void beginTune(int tune) override { tunes.push_back(tune); ++open; }
+  void note(int hertz, int ticks) override { notes.push_back({hertz, ticks}); }
+  void endTune() override { --open; }
+};
+
+class CapturedOutput : public TextOutput {
+ public:
+  std::string text;
+  bool terminal = false;
+  void write(std::string_view t) override { text.append(t); }
+  bool isTerminal() const override { return terminal; }
+};
+
+class FixedSystem : public SystemInfo {
+ public:
+  int version = 622;
+  std::string path = "C:\\KAVEN\\KAVEN.EXE";
+  int dosVersion() override { return version; }
+  std::string programPath() override { return path; }
+};
+
+}  // namespace kaven::host

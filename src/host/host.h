@@ -1,0 +1,27 @@
+// Everything kaven needs from the machine it runs on, in one bundle.  The
+// terminal program and each test build their own.
+#pragma once
+
+#include "host/clock.h"
+#include "host/display.h"
+#include "host/file_system.h"
+#include "host/key_source.h"
+#include "host/process_runner.h"
+#include "host/speaker.h"
+#include "host/system_info.h"
+#include "host/text_output.h"
+
+namespace kaven::host {
+
+struct Host {
+  Display& display;
+  KeySource& keys;
+  Clock& clock;
+  Speaker& speaker;
+  TextOutput& out;
+  SystemInfo& system;
+  FileSystem& files;
+  ProcessRunner& programs;
+};
+
+}  // namespace kaven::host

@@ -1,0 +1,30 @@
+// The host of the real program: the terminal, the Linux file system, child
+// processes, and the facts of the running system.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+
+namespace kaven::host {
+
+class LinuxHost {
+ public:
+  LinuxHost(int argc, char** argv);
+  ~LinuxHost();
+  LinuxHost(const LinuxHost&) = delete;
+  LinuxHost& operator=(const LinuxHost&) = delete;
+
+  Host& host();
+  // The words after the program name, joined with blanks, as DOS gives its
+  // command tail.
+  const std::string& commandTail() const { return tail_; }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::string tail_;
+};
+
+}  // namespace kaven::host

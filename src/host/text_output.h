@@ -1,0 +1,16 @@
+// The standard output stream, as a text stream.
+#pragma once
+
+#include <string_view>
+
+namespace kaven::host {
+
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;
+  // Writes bytes of program text; each CR LF becomes the host's line end.
+  virtual void write(std::string_view text) = 0;
+  virtual bool isTerminal() const = 0;
+};
+
+}  // namespace kaven::host

@@ -1,0 +1,12 @@
+// Ending the program from anywhere (a finished batch build, a refused
+// command line): thrown, and caught where the run began, so that the
+// terminal is put back on the way out.
+#pragma once
+
+namespace kaven {
+
+struct ProgramEnd {
+  int exitCode;
+};
+
+}  // namespace kaven
