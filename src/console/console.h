@@ -7,6 +7,8 @@
 #include "console/field_editor_state.h"
 #include "console/selector_state.h"
 #include "console/window_state.h"
+#include <string>
+
 #include "host/clock.h"
 #include "host/display.h"
 #include "host/key_source.h"
@@ -33,6 +35,9 @@ struct Console {
   host::TypeAhead typeAhead;
   host::VideoMode shellMode;
   bool fullScreen = false;
+  // What was written to standard output on the full screen since it was
+  // last cleared.
+  std::string transcript;
 
   WindowStack windows;
   FieldEditorState editor;

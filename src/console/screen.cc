@@ -84,6 +84,7 @@ void DrawFrame(Console& con, int top, int left, int bottom, int right, int style
 void ClearScreen(Console& con) {
   FillBox(con, 1, 1, con.page.rows, con.page.cols, 7, ' ');
   MoveCursor(con, 1, 1);
+  con.transcript.clear();
   if (!con.fullScreen) {
     con.page.clean();
     con.display.clearShellScreen();
@@ -135,6 +136,7 @@ void WriteLine(Console& con, std::string_view text) {
 
 void WriteText(Console& con, std::string_view text) {
   con.present();
+  if (con.fullScreen) con.transcript.append(text);
   con.out.write(text);
 }
 

@@ -1,0 +1,84 @@
+#include "project/read_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include "console/files.h"
+#include "console/screen.h"
+#include "console/selectors.h"
+#include "console/window.h"
+#include "shell/main_screen.h"
+#include "shell/messages.h"
+
+namespace kaven {
+namespace {
+
+constexpr int kNameWidth = 12;
+
+// The names of the data files in kaven's directory, sorted, each padded to
+// twelve characters; element 0 holds the search specification.
+std::vector<std::string> DataFileNames(App& app, int count) {
+  std::vector<std::string> names(static_cast<size_t>(count) + 1, std::string(kNameWidth, ' '));
+  names[0] = app.ProgramDirectory + "*.lnk";
+  ReadFileNames(app.dos, names);
+  SortStrings(names, 1, count, false);
+  return names;
+}
+
+void DrawPickerWindow(App& app) {
+  const ColorSet& c = app.colors();
+  Console& con = app.console;
+  OpenWindow(con, 3, 12, 22, 69, Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
+  PrintAt(con, "       Use the arrow keys to select the data file.      ", 4, 13,
+          Attr(c.WindowBoldColor));
+  PrintAt(con, "      Press ENTER to read the file, or ESC to exit.     ", 5, 13,
+          Attr(c.WindowBoldColor));
+  const std::string divider = "\xC7" + std::string(56, '\xC4') + "\xB6";
+  PrintAt(con, divider, 6, 12, Attr(c.WindowFrameColor));
+}
+
+// Runs the pick list until Enter or Esc; every other key resumes it with
+// the same highlight and the same page.  Gives the key and the selection.
+int PickName(App& app, const std::vector<std::string>& names, int count, int& selection) {
+  const ColorSet& c = app.colors();
+  int key = 0;
+  selection = count;
+  for (;;) {
+    PickList(app.console, names, 1, 1, kNameWidth, selection, key, Attr(c.WindowBodyColor),
+             Attr(c.BounceBarColor), 15, 4, 2, 7, 14);
+    if (key == 13 || key == 27) return key;
+    key = 3;
+  }
+}
+
+std::string TrailingBlanksRemoved(const std::string& name) {
+  const auto last = name.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
+
+}  // namespace
+
+void ReadDataFileDialog(App& app) {
+  const int count = FileCount(app.dos, app.ProgramDirectory + "*.lnk");
+  if (count == 0) {
+    ShowMessage(app, "No data files found");
+    return;
+  }
+  const std::vector<std::string> names = DataFileNames(app, count);
+  DrawPickerWindow(app);
+  int selection = 1;
+  const int key = PickName(app, names, count, selection);
+  CloseWindow(app.console);
+  if (key == 27) return;
+
+  const std::string path =
+      app.ProgramDirectory + TrailingBlanksRemoved(names[static_cast<size_t>(selection)]);
+  ReadDataFile(app.dos, app.project, path, ReadMode::AnySize);
+  if (ErrorOccurred(app.dos)) {
+    ShowMessage(app, ErrorMessage(LastError(app.dos)));
+    return;
+  }
+  DrawSettingValues(app);
+}
+
+}  // namespace kaven

@@ -1,0 +1,49 @@
+#include "project/save_data.h"
+
+#include "console/files.h"
+#include "console/text_utils.h"
+#include "console/window.h"
+#include "console/screen.h"
+#include "shell/messages.h"
+
+namespace kaven {
+namespace {
+
+// The name part of a path: what follows its last separator or drive colon.
+std::string_view NamePart(std::string_view path) {
+  const auto last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+}  // namespace
+
+// The data file is named after the source file: its name before the first
+// dot, in upper case, with ".LNK".  Only the name part counts, so a source
+// file given with a directory never sends the data file out of kaven's
+// own directory.
+std::string DataFileName(const ProjectData& project) {
+  if (IsBlank(project[SourceFile].view())) return "LINKER.LNK";
+  const std::string value = Trim(project[SourceFile].view());
+  std::string_view name = NamePart(value);
+  name = name.substr(0, name.find('.'));
+  return UpperCase(name) + ".LNK";
+}
+
+void SaveDataFile(App& app) {
+  if (AllSettingsBlank(app.project)) {
+    ShowMessage(app, "No data to write");
+    return;
+  }
+  const std::string name = DataFileName(app.project);
+  const ColorSet& c = app.colors();
+  Console& con = app.console;
+  OpenWindow(con, 8, 31, 15, 50, Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
+  PrintAt(con, "Writing", 10, 37, Attr(c.WindowBodyColor));
+  const int nameCol = 35 + (12 - static_cast<int>(name.size())) / 2;
+  PrintAt(con, name, 12, nameCol, Attr(c.WindowBoldColor));
+  SaveBlock(app.dos, app.ProgramDirectory + name, &app.project, 45, kSettingCount);
+  CloseWindow(con);
+  if (ErrorOccurred(app.dos)) ShowMessage(app, ErrorMessage(LastError(app.dos)));
+}
+
+}  // namespace kaven
