@@ -4,6 +4,7 @@ namespace kaven::host {
 
 void HeadlessKeys::wait(TypeAhead& buffer) {
   ++waits;
+  if (onWait) onWait();
   if (next < batches.size()) {
     for (auto k : batches[next]) buffer.push_back(k);
     ++next;

@@ -3,6 +3,7 @@
 // Tests build one per program they run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ class HeadlessKeys : public KeySource {
   size_t next = 0;
   bool exhausted = false;
   int waits = 0;
+  // Called at every wait before the next batch arrives: tests look at the
+  // screen there, as the user sees it while kaven waits.
+  std::function<void()> onWait;
 
   void type(std::initializer_list<std::int16_t> keys) {
     for (auto k : keys) batches.push_back({k});
