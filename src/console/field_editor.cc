@@ -1,0 +1,183 @@
+#include "console/field_editor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace kaven {
+namespace {
+
+// Cursor shapes of the 8-line character cell of a colour display: a block
+// for insert, an underline for overwrite.
+constexpr std::uint8_t kInsertStart = 3, kOverwriteStart = 6, kShapeEnd = 7;
+
+bool NumericChar(int ch) {
+  return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.' || ch == 'E' ||
+         ch == 'e';
+}
+
+int Upper(int ch, bool upperCase) { return upperCase && ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }
+
+int CharAt(const Console& con, const FieldEditorState& st, int col) {
+  return con.page.charAt(st.row, col);
+}
+
+// Writes one character into the field, leaving the cell's attribute.
+void PutChar(Console& con, const FieldEditorState& st, int col, int ch) {
+  PrintAt(con, std::string(1, static_cast<char>(ch)), st.row, col, kKeepAttr);
+}
+
+int Width(const FieldEditorState& st) { return st.lastCol - st.firstCol + 1; }
+
+// The column of the last non-blank character, or firstCol - 1.
+int LastNonBlank(const Console& con, const FieldEditorState& st) {
+  int col = st.lastCol;
+  while (col >= st.firstCol && CharAt(con, st, col) == ' ') --col;
+  return col;
+}
+
+// Writes text into the field in attr, as far as the field reaches.
+void WriteField(Console& con, const FieldEditorState& st, const std::string& text, int attr) {
+  const int n = std::min(static_cast<int>(text.size()), Width(st));
+  for (int i = 0; i < n; ++i) {
+    const int ch = Upper(static_cast<unsigned char>(text[i]), st.upperCase);
+    PrintAt(con, std::string(1, static_cast<char>(ch)), st.row, st.firstCol + i, attr);
+  }
+}
+
+void DeleteAt(Console& con, const FieldEditorState& st, int col) {
+  for (int c = col; c < st.lastCol; ++c) PutChar(con, st, c, CharAt(con, st, c + 1));
+  PutChar(con, st, st.lastCol, ' ');
+}
+
+void OpenGapAt(Console& con, const FieldEditorState& st, int col) {
+  for (int c = st.lastCol; c > col; --c) PutChar(con, st, c, CharAt(con, st, c - 1));
+}
+
+void SetShape(Console& con, bool insert) {
+  con.page.cursorStart = insert ? kInsertStart : kOverwriteStart;
+  con.page.cursorEnd = kShapeEnd;
+}
+
+void RestoreShape(Console& con, const FieldEditorState& st) {
+  con.page.cursorStart = st.savedStart;
+  con.page.cursorEnd = st.savedEnd;
+}
+
+// Starts a new edit; false for an empty text, which has nothing to edit.
+bool BeginEdit(Console& con, FieldEditorState& st, const std::string& text, bool upperCase,
+               int editAttr, int row, int col) {
+  st.savedStart = con.page.cursorStart;
+  st.savedEnd = con.page.cursorEnd;
+  st.insert = static_cast<int>(st.savedEnd) - static_cast<int>(st.savedStart) >= 4;
+  if (text.empty()) {
+    st.resumable = false;
+    RestoreShape(con, st);
+    return false;
+  }
+  st.row = row;
+  st.firstCol = col;
+  st.lastCol = col + static_cast<int>(text.size()) - 1;
+  st.upperCase = upperCase;
+  st.editAttr = editAttr;
+  WriteField(con, st, text, editAttr);
+  st.cursorRow = row;
+  st.cursorCol = col;
+  return true;
+}
+
+void ResumeEdit(Console& con, FieldEditorState& st, int action, int col, int editAttr) {
+  if (action == 2) {
+    st.cursorRow = st.row;
+    st.cursorCol = std::clamp(col, st.firstCol, st.lastCol);
+  }
+  PaintBox(con, st.row, st.firstCol, st.row, st.lastCol, editAttr);
+}
+
+// A character key; gives the exit key when it was typed into the last cell.
+std::optional<int> TypeChar(Console& con, FieldEditorState& st, bool numericOnly, int ch) {
+  if (numericOnly && !NumericChar(ch)) return std::nullopt;
+  if (st.insert) OpenGapAt(con, st, st.cursorCol);
+  ch = Upper(ch, st.upperCase);
+  PutChar(con, st, st.cursorCol, ch);
+  if (st.cursorCol == st.lastCol) return ch;
+  ++st.cursorCol;
+  return std::nullopt;
+}
+
+int EndColumn(const Console& con, const FieldEditorState& st) {
+  return std::min(LastNonBlank(con, st) + 1, st.lastCol);
+}
+
+// One key of the loop; gives the exit key when the editor returns.
+std::optional<int> HandleKey(Console& con, FieldEditorState& st, const std::string& passed,
+                             bool numericOnly, int k) {
+  int& cur = st.cursorCol;
+  const bool atFirst = cur == st.firstCol;
+  if (k == key::kBackspace) {
+    if (atFirst) return k;
+    DeleteAt(con, st, --cur);
+    return std::nullopt;
+  }
+  if (k >= 1 && k <= 31) return k;
+  if (k >= 32 && k <= 255) return TypeChar(con, st, numericOnly, k);
+  switch (k) {
+    case key::kLeft:
+      if (atFirst) return k;
+      --cur;
+      break;
+    case key::kRight:
+      if (cur == st.lastCol) return k;
+      ++cur;
+      break;
+    case key::kHome: cur = st.firstCol; break;
+    case key::kEnd: cur = EndColumn(con, st); break;
+    case key::kDel: DeleteAt(con, st, cur); break;
+    case key::kIns: st.insert = !st.insert; break;
+    case key::kAltC:
+      ClearBox(con, st.row, st.firstCol, st.row, st.lastCol, st.editAttr);
+      cur = st.firstCol;
+      break;
+    case key::kAltR: WriteField(con, st, passed, st.editAttr); break;
+    default: return k;
+  }
+  return std::nullopt;
+}
+
+int KeyLoop(Console& con, FieldEditorState& st, const std::string& passed, bool numericOnly) {
+  for (;;) {
+    SetShape(con, st.insert);
+    MoveCursor(con, st.cursorRow, st.cursorCol);
+    if (const auto exit = HandleKey(con, st, passed, numericOnly, WaitForKey(con))) return *exit;
+  }
+}
+
+void FinishEdit(Console& con, FieldEditorState& st, std::string& text, int& textLen,
+                int& action, int exitKey, int exitAttr) {
+  action = exitKey;
+  textLen = LastNonBlank(con, st) - st.firstCol + 1;
+  const int n = std::min(static_cast<int>(text.size()), Width(st));
+  for (int i = 0; i < n; ++i) text[i] = static_cast<char>(CharAt(con, st, st.firstCol + i));
+  PaintBox(con, st.row, st.firstCol, st.row, st.lastCol, exitAttr);
+  RestoreShape(con, st);
+  st.resumable = true;
+}
+
+}  // namespace
+
+void EditField(Console& con, std::string& text, int& textLen, int& action, bool numericOnly,
+               bool upperCase, int exitAttr, int editAttr, int row, int col) {
+  FieldEditorState& st = con.editor;
+  if ((action == 1 || action == 2) && st.resumable) {
+    ResumeEdit(con, st, action, col, editAttr);
+  } else if (!BeginEdit(con, st, text, upperCase, editAttr, row, col)) {
+    return;
+  }
+  const int exitKey = KeyLoop(con, st, text, numericOnly);
+  FinishEdit(con, st, text, textLen, action, exitKey, exitAttr);
+}
+
+}  // namespace kaven

@@ -1,0 +1,309 @@
+// The field editor: editing keys, exit keys, modes and resuming.
+#include "console/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "support/test_console.h"
+
+namespace kaven {
+namespace {
+
+using test::AllAttr;
+using test::RowText;
+
+constexpr int kRow = 7, kCol = 32, kExit = 0x07, kEdit = 0x0F;
+
+// Keys that also note, at every wait, where the cursor is and its shape.
+class WatchingKeys : public host::HeadlessKeys {
+ public:
+  struct Seen { int col; int start; int end; int attr; };
+  const host::TextPage* page = nullptr;
+  std::vector<Seen> seen;
+  void wait(host::TypeAhead& buffer) override {
+    seen.push_back({page->cursorCol, page->cursorStart, page->cursorEnd,
+                    page->attrAt(page->cursorRow, page->cursorCol)});
+    HeadlessKeys::wait(buffer);
+  }
+};
+
+struct EditorFixture {
+  host::HeadlessDisplay display;
+  WatchingKeys keys;
+  host::FakeClock clock;
+  host::RecordingSpeaker speaker;
+  host::CapturedOutput out;
+  Console con{display, keys, clock, speaker, out};
+  int textLen = -1;
+
+  EditorFixture() { keys.page = &con.page; }
+
+  void shape(int start, int end) {
+    con.page.cursorStart = static_cast<std::uint8_t>(start);
+    con.page.cursorEnd = static_cast<std::uint8_t>(end);
+  }
+  // Runs one call of the editor; gives the exit key.
+  int edit(std::string& text, int action = 0, bool numeric = false, bool upper = false,
+           int col = kCol) {
+    EditField(con, text, textLen, action, numeric, upper, kExit, kEdit, kRow, col);
+    return action;
+  }
+};
+
+TEST(FieldEditorTest, TypedTextComesBackPaddedWithItsLength) {
+  EditorFixture f;
+  f.keys.typeText("ABC");
+  f.keys.type({key::kEnter});
+  std::string text(45, ' ');
+  EXPECT_EQ(f.edit(text), 13);
+  EXPECT_EQ(text, "ABC" + std::string(42, ' '));
+  EXPECT_EQ(f.textLen, 3);
+  EXPECT_EQ(RowText(f.con, kRow, kCol, 45), text);
+  EXPECT_TRUE(AllAttr(f.con, kRow, kCol, kRow, kCol + 44, kExit));
+  EXPECT_EQ(RowText(f.con, kRow, 1, kCol - 1), std::string(kCol - 1, ' '));
+}
+
+TEST(FieldEditorTest, TheCursorStartsInTheFirstCellInEditAttr) {
+  EditorFixture f;
+  f.keys.type({key::kEsc});
+  std::string text = "abc";
+  f.edit(text);
+  ASSERT_EQ(f.keys.seen.size(), 1u);
+  EXPECT_EQ(f.keys.seen[0].col, kCol);
+  EXPECT_EQ(f.keys.seen[0].attr, kEdit);
+  EXPECT_EQ(f.con.page.cursorRow, kRow);
+}
+
+struct ExitCase {
+  const char* name;
+  std::string text;
+  std::vector<std::int16_t> keys;
+  int exitKey;
+  std::string result;
+};
+
+TEST(FieldEditorTest, KeysThatEndTheEdit) {
+  const ExitCase cases[] = {
+      {"backspace in the first column", "abc", {key::kBackspace}, 8, "abc"},
+      {"left in the first column", "abc", {key::kLeft}, -75, "abc"},
+      {"right in the last column", "abc", {key::kEnd, key::kRight}, -77, "abc"},
+      {"typing into the last cell", "abc", {'x', 'y', 'A'}, 65, "xyA"},
+      {"end on a full field, then typing", "abcde", {key::kEnd, 'X'}, 88, "abcdX"},
+      {"tab", "abc", {key::kTab}, 9, "abc"},
+      {"esc", "abc", {key::kEsc}, 27, "abc"},
+      {"ctrl-e", "abc", {key::kCtrlE}, 5, "abc"},
+      {"f1", "abc", {key::kF1}, -59, "abc"},
+      {"up", "abc", {key::kUp}, -72, "abc"},
+      {"pgdn", "abc", {key::kPgDn}, -81, "abc"},
+      {"alt-e", "abc", {key::kAltE}, -18, "abc"},
+  };
+  for (const ExitCase& c : cases) {
+    EditorFixture f;
+    for (auto k : c.keys) f.keys.type({k});
+    std::string text = c.text;
+    EXPECT_EQ(f.edit(text), c.exitKey) << c.name;
+    EXPECT_EQ(text, c.result) << c.name;
+    EXPECT_FALSE(f.keys.exhausted) << c.name;
+  }
+}
+
+struct EditCase {
+  const char* name;
+  bool insertShape;
+  std::string text;
+  std::vector<std::int16_t> keys;  // Enter is added at the end
+  std::string result;
+  int textLen;
+};
+
+TEST(FieldEditorTest, EditingKeys) {
+  const EditCase cases[] = {
+      {"overwrite", false, "abcde", {'X'}, "Xbcde", 5},
+      {"insert on a full field drops the last", true, "abcde", {'X'}, "Xabcd", 5},
+      {"ins toggles to insert", false, "abcde", {key::kIns, 'X'}, "Xabcd", 5},
+      {"ins toggles to overwrite", true, "abcde", {key::kIns, 'X'}, "Xbcde", 5},
+      {"del in the last column", false, "abcde", {key::kEnd, key::kDel}, "abcd ", 4},
+      {"del shifts left", false, "abcde", {key::kRight, key::kDel}, "acde ", 4},
+      {"backspace in the second column", false, "abcde", {key::kRight, key::kBackspace},
+       "bcde ", 4},
+      {"home", false, "abcde", {key::kRight, key::kRight, key::kHome, 'X'}, "Xbcde", 5},
+      {"left and right", false, "abcde", {key::kRight, key::kRight, key::kLeft, 'X'}, "aXcde",
+       5},
+      {"end on a blank field", false, "     ", {key::kEnd, 'X'}, "X    ", 1},
+      {"end after the last non-blank", false, "ab   ", {key::kEnd, 'X'}, "abX  ", 3},
+      {"alt-c blanks and goes home", false, "abcde", {key::kRight, key::kAltC, 'Z'}, "Z    ",
+       1},
+      {"alt-r restores and keeps the cursor", false, "abcde", {'X', 'Y', key::kAltR, 'Q'},
+       "abQde", 5},
+      {"a blank field", false, "     ", {}, "     ", 0},
+      {"high characters are printable", false, "ab", {0xB1}, "\xB1" "b", 2},
+  };
+  for (const EditCase& c : cases) {
+    EditorFixture f;
+    if (c.insertShape) f.shape(3, 7);
+    for (auto k : c.keys) f.keys.type({k});
+    f.keys.type({key::kEnter});
+    std::string text = c.text;
+    EXPECT_EQ(f.edit(text), 13) << c.name;
+    EXPECT_EQ(text, c.result) << c.name;
+    EXPECT_EQ(f.textLen, c.textLen) << c.name;
+  }
+}
+
+TEST(FieldEditorTest, NumericOnlyIgnoresOtherCharacters) {
+  EditorFixture f;
+  f.keys.typeText("x1e+.-Ez9");
+  f.keys.type({key::kEnter});
+  std::string text(10, ' ');
+  EXPECT_EQ(f.edit(text, 0, true), 13);
+  EXPECT_EQ(text, "1e+.-E9   ");
+  EXPECT_TRUE(f.speaker.tunes.empty());
+}
+
+TEST(FieldEditorTest, UpperCaseShowsAndReturnsCapitals) {
+  EditorFixture f;
+  f.keys.type({key::kEsc});
+  std::string text = "abc  ";
+  f.edit(text, 0, false, true);
+  EXPECT_EQ(text, "ABC  ");
+
+  f.keys.typeText("q");
+  f.keys.type({key::kAltR, key::kEnter});
+  text = "xyz1 ";
+  f.edit(text, 0, false, true);
+  EXPECT_EQ(text, "XYZ1 ");
+}
+
+TEST(FieldEditorTest, TypingIntoTheLastCellGivesTheUpperCasedCode) {
+  EditorFixture f;
+  f.keys.type({'a'});
+  std::string text = "z";
+  EXPECT_EQ(f.edit(text, 0, false, true), 'A');
+  EXPECT_EQ(text, "A");
+}
+
+TEST(FieldEditorTest, AnEmptyTextReturnsAtOnce) {
+  EditorFixture f;
+  f.shape(0x26, 7);
+  std::string text;
+  f.textLen = 99;
+  EXPECT_EQ(f.edit(text, 0), 0);
+  EXPECT_EQ(f.edit(text, 42), 42);
+  EXPECT_EQ(f.textLen, 99);
+  EXPECT_EQ(f.keys.waits, 0);
+  EXPECT_EQ(f.con.page.cursorStart, 0x26);
+}
+
+TEST(FieldEditorTest, InsertModeFollowsTheCursorHeightAtTheNewEdit) {
+  struct Case { int start, end; bool insert; };
+  const Case cases[] = {{6, 7, false}, {7, 7, false}, {0x26, 7, false}, {0x23, 7, false},
+                        {3, 7, true},  {0, 7, true},  {12, 13, false}, {6, 13, true}};
+  for (const Case& c : cases) {
+    EditorFixture f;
+    f.shape(c.start, c.end);
+    f.keys.type({'X', key::kEnter});
+    std::string text = "abc";
+    f.edit(text);
+    EXPECT_EQ(text, c.insert ? "Xab" : "Xbc") << c.start << "-" << c.end;
+    // Visible while editing, in the colour display's shape of the mode.
+    ASSERT_EQ(f.keys.seen.size(), 2u);
+    EXPECT_EQ(f.keys.seen[0].start, c.insert ? 3 : 6);
+    EXPECT_EQ(f.keys.seen[0].end, 7);
+    // The shape found is back after the return.
+    EXPECT_EQ(f.con.page.cursorStart, c.start);
+    EXPECT_EQ(f.con.page.cursorEnd, c.end);
+  }
+}
+
+TEST(FieldEditorTest, InsChangesTheShape) {
+  EditorFixture f;
+  f.keys.type({key::kIns, key::kIns, key::kEsc});
+  std::string text = "abc";
+  f.edit(text);
+  ASSERT_EQ(f.keys.seen.size(), 3u);
+  EXPECT_EQ(f.keys.seen[0].start, 6);
+  EXPECT_EQ(f.keys.seen[1].start, 3);
+  EXPECT_EQ(f.keys.seen[2].start, 6);
+}
+
+TEST(FieldEditorTest, ResumeContinuesWhereTheCursorStoppedInTheSameMode) {
+  EditorFixture f;
+  f.keys.type({key::kRight, key::kRight, key::kIns, key::kEsc});
+  std::string text = "abcde";
+  EXPECT_EQ(f.edit(text), 27);
+  EXPECT_EQ(f.con.page.cursorStart, 6);  // the shape found, not the insert block
+  EXPECT_TRUE(AllAttr(f.con, kRow, kCol, kRow, kCol + 4, kExit));
+
+  // Resume: row and col arguments are ignored, the insert mode is kept.
+  f.keys.type({'X', key::kEnter});
+  int action = 1;
+  EditField(f.con, text, f.textLen, action, false, false, kExit, kEdit, 20, 5);
+  EXPECT_EQ(action, 13);
+  EXPECT_EQ(text, "abXcd");
+  EXPECT_EQ(f.keys.seen.back().col, kCol + 3);
+}
+
+TEST(FieldEditorTest, ResumeRepaintsTheAttributesButNotTheCharacters) {
+  EditorFixture f;
+  f.keys.type({key::kEsc});
+  std::string text = "abc";
+  f.edit(text);
+  // The caller changes the text it holds; a resume does not redraw it.
+  text = "xyz";
+  f.keys.type({key::kEsc});
+  int action = 1;
+  EditField(f.con, text, f.textLen, action, false, false, kExit, 0x3C, kRow, kCol);
+  ASSERT_EQ(f.keys.seen.size(), 2u);
+  EXPECT_EQ(f.keys.seen[1].attr, 0x3C);
+  EXPECT_EQ(text, "abc");
+}
+
+TEST(FieldEditorTest, ResumeAtAColumnIsKeptInsideTheField) {
+  struct Case { int col; int cursor; };
+  const Case cases[] = {{kCol + 2, kCol + 2}, {1, kCol}, {80, kCol + 4}};
+  for (const Case& c : cases) {
+    EditorFixture f;
+    f.keys.type({key::kEsc, key::kEsc});
+    std::string text = "abcde";
+    f.edit(text);
+    f.edit(text, 2, false, false, c.col);
+    ASSERT_EQ(f.keys.seen.size(), 2u);
+    EXPECT_EQ(f.keys.seen[1].col, c.cursor) << c.col;
+  }
+}
+
+TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
+  EditorFixture f;
+  f.keys.type({key::kEsc});
+  std::string text = "abc";
+  int action = 0;
+  EditField(f.con, text, f.textLen, action, false, true, kExit, 0x1E, kRow, kCol);
+  f.keys.type({'q', key::kAltC, key::kLeft});
+  action = 1;
+  EditField(f.con, text, f.textLen, action, false, false, kExit, 0x2A, kRow, kCol);
+  EXPECT_EQ(action, -75);
+  EXPECT_EQ(text, "   ");
+  // The resume painted its own editAttr; Alt-C blanked in the new edit's.
+  EXPECT_EQ(f.keys.seen[1].attr, 0x2A);
+  EXPECT_EQ(f.keys.seen.back().attr, 0x1E);
+  // 'q' was upper-cased by the new edit's setting.
+  f.keys.type({'q', key::kEsc});
+  action = 1;
+  EditField(f.con, text, f.textLen, action, false, false, kExit, 0x2A, kRow, kCol);
+  EXPECT_EQ(text, "Q  ");
+}
+
+TEST(FieldEditorTest, ResumeWithoutAnEarlierEditStartsANewOne) {
+  EditorFixture f;
+  f.keys.type({key::kEnter});
+  std::string text = "abc";
+  EXPECT_EQ(f.edit(text, 1), 13);
+  EXPECT_EQ(RowText(f.con, kRow, kCol, 3), "abc");
+  EXPECT_EQ(f.keys.seen[0].col, kCol);
+}
+
+}  // namespace
+}  // namespace kaven
