@@ -1,5 +1,8 @@
+#include "appearance/color_screen.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
+#include "project/read_dialog.h"
+#include "project/save_data.h"
 #include "shell/main_screen.h"
 
 namespace kaven {
@@ -36,6 +39,18 @@ void ActOnKey(App& app, LoopState& s) {
       return;
     case key::kEsc:
       s.finish = 1;
+      return;
+    case key::kF2:
+      SaveDataFile(app);
+      Resume(s);
+      return;
+    case key::kF3:
+      ReadDataFileDialog(app);
+      s.field = SourceFile;
+      return;
+    case key::kF4:
+      ColorScreen(app);
+      DrawMainScreen(app);
       return;
     default:
       Refuse(app, s);
