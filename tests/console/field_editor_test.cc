@@ -17,29 +17,24 @@ using test::RowText;
 
 constexpr int kRow = 7, kCol = 32, kExit = 0x07, kEdit = 0x0F;
 
-// Keys that also note, at every wait, where the cursor is and its shape.
-class WatchingKeys : public host::HeadlessKeys {
- public:
-  struct Seen { int col; int start; int end; int attr; };
-  const host::TextPage* page = nullptr;
-  std::vector<Seen> seen;
-  void wait(host::TypeAhead& buffer) override {
-    seen.push_back({page->cursorCol, page->cursorStart, page->cursorEnd,
-                    page->attrAt(page->cursorRow, page->cursorCol)});
-    HeadlessKeys::wait(buffer);
-  }
-};
-
+// A headless console that notes, at every wait for a key, where the cursor
+// is, its shape and the attribute under it.
 struct EditorFixture {
-  host::HeadlessDisplay display;
-  WatchingKeys keys;
-  host::FakeClock clock;
-  host::RecordingSpeaker speaker;
-  host::CapturedOutput out;
-  Console con{display, keys, clock, speaker, out};
+  struct Seen { int col; int start; int end; int attr; };
+  test::HeadlessConsole h;
+  host::HeadlessKeys& keys = h.keys;
+  Console& con = h.con;
+  std::vector<Seen> seen;
   int textLen = -1;
 
-  EditorFixture() { keys.page = &con.page; }
+  EditorFixture() {
+    keys.onWait = [this] {
+      const host::TextPage& p = con.page;
+      seen.push_back(
+          {p.cursorCol, p.cursorStart, p.cursorEnd, p.attrAt(p.cursorRow, p.cursorCol)});
+    };
+  }
+  EditorFixture(const EditorFixture&) = delete;
 
   void shape(int start, int end) {
     con.page.cursorStart = static_cast<std::uint8_t>(start);
@@ -71,9 +66,9 @@ TEST(FieldEditorTest, TheCursorStartsInTheFirstCellInEditAttr) {
   f.keys.type({key::kEsc});
   std::string text = "abc";
   f.edit(text);
-  ASSERT_EQ(f.keys.seen.size(), 1u);
-  EXPECT_EQ(f.keys.seen[0].col, kCol);
-  EXPECT_EQ(f.keys.seen[0].attr, kEdit);
+  ASSERT_EQ(f.seen.size(), 1u);
+  EXPECT_EQ(f.seen[0].col, kCol);
+  EXPECT_EQ(f.seen[0].attr, kEdit);
   EXPECT_EQ(f.con.page.cursorRow, kRow);
 }
 
@@ -160,7 +155,7 @@ TEST(FieldEditorTest, NumericOnlyIgnoresOtherCharacters) {
   std::string text(10, ' ');
   EXPECT_EQ(f.edit(text, 0, true), 13);
   EXPECT_EQ(text, "1e+.-E9   ");
-  EXPECT_TRUE(f.speaker.tunes.empty());
+  EXPECT_TRUE(f.h.speaker.tunes.empty());
 }
 
 TEST(FieldEditorTest, UpperCaseShowsAndReturnsCapitals) {
@@ -209,9 +204,9 @@ TEST(FieldEditorTest, InsertModeFollowsTheCursorHeightAtTheNewEdit) {
     f.edit(text);
     EXPECT_EQ(text, c.insert ? "Xab" : "Xbc") << c.start << "-" << c.end;
     // Visible while editing, in the colour display's shape of the mode.
-    ASSERT_EQ(f.keys.seen.size(), 2u);
-    EXPECT_EQ(f.keys.seen[0].start, c.insert ? 3 : 6);
-    EXPECT_EQ(f.keys.seen[0].end, 7);
+    ASSERT_EQ(f.seen.size(), 2u);
+    EXPECT_EQ(f.seen[0].start, c.insert ? 3 : 6);
+    EXPECT_EQ(f.seen[0].end, 7);
     // The shape found is back after the return.
     EXPECT_EQ(f.con.page.cursorStart, c.start);
     EXPECT_EQ(f.con.page.cursorEnd, c.end);
@@ -223,10 +218,10 @@ TEST(FieldEditorTest, InsChangesTheShape) {
   f.keys.type({key::kIns, key::kIns, key::kEsc});
   std::string text = "abc";
   f.edit(text);
-  ASSERT_EQ(f.keys.seen.size(), 3u);
-  EXPECT_EQ(f.keys.seen[0].start, 6);
-  EXPECT_EQ(f.keys.seen[1].start, 3);
-  EXPECT_EQ(f.keys.seen[2].start, 6);
+  ASSERT_EQ(f.seen.size(), 3u);
+  EXPECT_EQ(f.seen[0].start, 6);
+  EXPECT_EQ(f.seen[1].start, 3);
+  EXPECT_EQ(f.seen[2].start, 6);
 }
 
 TEST(FieldEditorTest, ResumeContinuesWhereTheCursorStoppedInTheSameMode) {
@@ -243,7 +238,7 @@ TEST(FieldEditorTest, ResumeContinuesWhereTheCursorStoppedInTheSameMode) {
   EditField(f.con, text, f.textLen, action, false, false, kExit, kEdit, 20, 5);
   EXPECT_EQ(action, 13);
   EXPECT_EQ(text, "abXcd");
-  EXPECT_EQ(f.keys.seen.back().col, kCol + 3);
+  EXPECT_EQ(f.seen.back().col, kCol + 3);
 }
 
 TEST(FieldEditorTest, ResumeRepaintsTheAttributesButNotTheCharacters) {
@@ -256,8 +251,8 @@ TEST(FieldEditorTest, ResumeRepaintsTheAttributesButNotTheCharacters) {
   f.keys.type({key::kEsc});
   int action = 1;
   EditField(f.con, text, f.textLen, action, false, false, kExit, 0x3C, kRow, kCol);
-  ASSERT_EQ(f.keys.seen.size(), 2u);
-  EXPECT_EQ(f.keys.seen[1].attr, 0x3C);
+  ASSERT_EQ(f.seen.size(), 2u);
+  EXPECT_EQ(f.seen[1].attr, 0x3C);
   EXPECT_EQ(text, "abc");
 }
 
@@ -270,8 +265,8 @@ TEST(FieldEditorTest, ResumeAtAColumnIsKeptInsideTheField) {
     std::string text = "abcde";
     f.edit(text);
     f.edit(text, 2, false, false, c.col);
-    ASSERT_EQ(f.keys.seen.size(), 2u);
-    EXPECT_EQ(f.keys.seen[1].col, c.cursor) << c.col;
+    ASSERT_EQ(f.seen.size(), 2u);
+    EXPECT_EQ(f.seen[1].col, c.cursor) << c.col;
   }
 }
 
@@ -287,8 +282,8 @@ TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
   EXPECT_EQ(action, -75);
   EXPECT_EQ(text, "   ");
   // The resume painted its own editAttr; Alt-C blanked in the new edit's.
-  EXPECT_EQ(f.keys.seen[1].attr, 0x2A);
-  EXPECT_EQ(f.keys.seen.back().attr, 0x1E);
+  EXPECT_EQ(f.seen[1].attr, 0x2A);
+  EXPECT_EQ(f.seen.back().attr, 0x1E);
   // 'q' was upper-cased by the new edit's setting.
   f.keys.type({'q', key::kEsc});
   action = 1;
@@ -302,7 +297,7 @@ TEST(FieldEditorTest, ResumeWithoutAnEarlierEditStartsANewOne) {
   std::string text = "abc";
   EXPECT_EQ(f.edit(text, 1), 13);
   EXPECT_EQ(RowText(f.con, kRow, kCol, 3), "abc");
-  EXPECT_EQ(f.keys.seen[0].col, kCol);
+  EXPECT_EQ(f.seen[0].col, kCol);
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// Pop-up windows and the saving and restoring of screen rectangles.
+#include "console/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "console/screen.h"
+#include "support/test_console.h"
+
+namespace kaven {
+namespace {
+
+using test::AllAttr;
+using test::HeadlessConsole;
+
+// A screen where every cell differs from its neighbours, so that a cell put
+// back in the wrong place shows.
+void Pattern(Console& con) {
+  for (int i = 0; i < con.page.size(); ++i)
+    con.page.set(i, static_cast<std::uint16_t>(((i % 120 + 1) << 8) | ('!' + i % 90)));
+}
+
+TEST(RegionTest, CellsCountEachFactorAsAByte) {
+  struct Case { int top, left, bottom, right, cells; };
+  const Case cases[] = {
+      {1, 1, 25, 80, 2000},
+      {10, 20, 10, 20, 1},
+      {3, 12, 22, 69, 20 * 58},
+      {1, 1, 256, 1, 0},       // 256 rows is 0 as a byte
+      {1, 1, 1, 300, 44},      // 300 columns is 44 as a byte
+      {5, 1, 4, 1, 0},         // bottom just above top: 0 rows
+      {5, 1, 3, 1, 255},       // one more: -1, which is 255 as a byte
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RegionCells(c.top, c.left, c.bottom, c.right), c.cells)
+        << c.top << "," << c.left << "," << c.bottom << "," << c.right;
+}
+
+TEST(RegionTest, SaveAndRestoreBringBackTheRectangle) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  const std::vector<std::uint16_t> before = h.con.page.cells;
+  std::vector<std::uint16_t> buffer;
+  SaveRegion(h.con, 5, 70, 9, 80, buffer);
+  ASSERT_EQ(buffer.size(), 55u);
+  // Row by row, left to right: the first cell of the second row is (6, 70).
+  EXPECT_EQ(buffer[11], before[h.con.page.indexOf(6, 70)]);
+  ClearBox(h.con, 1, 1, 25, 80, 0x1E);
+  RestoreRegion(h.con, 5, 70, 9, 80, buffer.data());
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const int i = h.con.page.indexOf(r, c);
+      const bool inside = r >= 5 && r <= 9 && c >= 70;
+      EXPECT_EQ(h.con.page.cells[i], inside ? before[i] : 0x1E20) << r << "," << c;
+    }
+  }
+}
+
+TEST(WindowTest, OpenClearsFramesAndShadows) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  const std::vector<std::uint16_t> before = h.con.page.cells;
+  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x1E);
+  EXPECT_EQ(h.con.windows.level, 1);
+  EXPECT_EQ(test::RowText(h.con, 10, 20, 21), "\xC9" + std::string(19, '\xCD') + "\xBB");
+  EXPECT_EQ(test::RowText(h.con, 12, 20, 21), "\xBA" + std::string(19, ' ') + "\xBA");
+  EXPECT_EQ(test::RowText(h.con, 15, 20, 21), "\xC8" + std::string(19, '\xCD') + "\xBC");
+  EXPECT_TRUE(AllAttr(h.con, 10, 20, 10, 40, 0x4F));
+  EXPECT_TRUE(AllAttr(h.con, 11, 21, 14, 39, 0x1E));
+  // The shadow: row 16 columns 22 to 42, columns 41 and 42 rows 11 to 15, in
+  // dark grey over the characters that were there.
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const bool shadow =
+          (r == 16 && c >= 22 && c <= 42) || (r >= 11 && r <= 15 && c >= 41 && c <= 42);
+      const bool window = r >= 10 && r <= 15 && c >= 20 && c <= 40;
+      const std::uint16_t was = before[h.con.page.indexOf(r, c)];
+      if (shadow) {
+        EXPECT_EQ(h.con.page.charAt(r, c), was & 0xFF) << r << "," << c;
+        EXPECT_EQ(h.con.page.attrAt(r, c), 8) << r << "," << c;
+      } else if (!window) {
+        EXPECT_EQ(h.con.page.cells[h.con.page.indexOf(r, c)], was) << r << "," << c;
+      }
+    }
+  }
+  const WindowSlot& slot = h.con.windows.slots[1];
+  EXPECT_EQ(slot.bottom, 16);
+  EXPECT_EQ(slot.right, 42);
+  EXPECT_EQ(slot.cells.size(), 7u * 23u);
+
+  CloseWindow(h.con);
+  EXPECT_EQ(h.con.page.cells, before);
+  EXPECT_EQ(h.con.windows.level, 0);
+  EXPECT_TRUE(h.con.windows.slots[1].cells.empty());
+}
+
+TEST(WindowTest, NoShadowAtTheBottomOrRightEdge) {
+  struct Case { int top, left, bottom, right; bool shadow; };
+  const Case cases[] = {{10, 20, 22, 77, true},  {10, 20, 23, 40, false},
+                        {10, 20, 15, 78, false}, {1, 1, 25, 80, false},
+                        {10, 1, 15, 80, false}};
+  for (const Case& c : cases) {
+    HeadlessConsole h;
+    Pattern(h.con);
+    const std::vector<std::uint16_t> before = h.con.page.cells;
+    OpenWindow(h.con, c.top, c.left, c.bottom, c.right, 0x4F, 0x4F);
+    const WindowSlot& slot = h.con.windows.slots[1];
+    EXPECT_EQ(slot.bottom, c.shadow ? c.bottom + 1 : c.bottom) << c.bottom << "," << c.right;
+    EXPECT_EQ(slot.right, c.shadow ? c.right + 2 : c.right);
+    EXPECT_EQ(static_cast<int>(slot.cells.size()),
+              RegionCells(slot.top, slot.left, slot.bottom, slot.right));
+    if (!c.shadow && c.bottom < 25) {
+      const int below = h.con.page.indexOf(c.bottom + 1, c.left + 2);
+      EXPECT_EQ(h.con.page.get(below), before[below]);
+    }
+    CloseWindow(h.con);
+    EXPECT_EQ(h.con.page.cells, before);
+  }
+}
+
+TEST(WindowTest, FrameAttrZeroDrawsNoFrame) {
+  HeadlessConsole h;
+  OpenWindow(h.con, 3, 12, 22, 69, 0, 0x17);
+  EXPECT_EQ(test::RowText(h.con, 3, 12, 58), std::string(58, ' '));
+  EXPECT_TRUE(AllAttr(h.con, 3, 12, 22, 69, 0x17));
+}
+
+TEST(WindowTest, NestedWindowsCloseInReverseOrder) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  const std::vector<std::uint16_t> before = h.con.page.cells;
+  OpenWindow(h.con, 3, 12, 22, 69, 0x1E, 0x17);
+  const std::vector<std::uint16_t> withFirst = h.con.page.cells;
+  OpenWindow(h.con, 10, 30, 15, 50, 0x4F, 0x4F);
+  EXPECT_EQ(h.con.windows.level, 2);
+  CloseWindow(h.con);
+  EXPECT_EQ(h.con.page.cells, withFirst);
+  EXPECT_EQ(h.con.windows.level, 1);
+  CloseWindow(h.con);
+  EXPECT_EQ(h.con.page.cells, before);
+  EXPECT_EQ(h.con.windows.level, 0);
+}
+
+TEST(WindowTest, RestoreWithoutClosingKeepsTheWindowOpen) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  const std::vector<std::uint16_t> before = h.con.page.cells;
+  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x4F);
+  Window(h.con, 0, 2, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(h.con.page.cells, before);
+  EXPECT_EQ(h.con.windows.level, 1);
+  // Given coordinates are widened by the shadow rule.
+  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x4F);  // replaces slot 2's contents
+  EXPECT_EQ(h.con.windows.level, 2);
+  Window(h.con, 2, 0, 10, 20, 15, 40, 0, 0);
+  EXPECT_EQ(h.con.page.cells, before);
+  EXPECT_EQ(h.con.windows.level, 1);
+}
+
+TEST(WindowTest, CloseWithNothingOpenDoesNothing) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  const std::vector<std::uint16_t> before = h.con.page.cells;
+  CloseWindow(h.con);
+  Window(h.con, 0, 2, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(h.con.windows.level, 0);
+  EXPECT_EQ(h.con.page.cells, before);
+  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x4F);
+  CloseWindow(h.con);
+  CloseWindow(h.con);
+  EXPECT_EQ(h.con.windows.level, 0);
+  EXPECT_EQ(h.con.page.cells, before);
+}
+
+TEST(WindowTest, AnEleventhOpenDrawsNothingAndItsCloseKeepsTheStack) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  std::vector<std::vector<std::uint16_t>> screens;
+  for (int n = 1; n <= 10; ++n) {
+    screens.push_back(h.con.page.cells);
+    OpenWindow(h.con, n, n, n + 4, n + 10, 0x4F, 0x10 * n);
+  }
+  const std::vector<std::uint16_t> withTen = h.con.page.cells;
+  OpenWindow(h.con, 12, 40, 18, 60, 0x4F, 0x4F);
+  EXPECT_EQ(h.con.page.cells, withTen);
+  EXPECT_EQ(h.con.windows.level, 11);
+  CloseWindow(h.con);  // closes the eleventh, which covered nothing
+  EXPECT_EQ(h.con.page.cells, withTen);
+  EXPECT_EQ(h.con.windows.level, 10);
+  for (int n = 10; n >= 1; --n) {
+    CloseWindow(h.con);
+    EXPECT_EQ(h.con.page.cells, screens[n - 1]) << n;
+  }
+  EXPECT_EQ(h.con.windows.level, 0);
+}
+
+TEST(WindowTest, NumbersOutsideTheStackAreRefused) {
+  HeadlessConsole h;
+  Pattern(h.con);
+  const std::vector<std::uint16_t> before = h.con.page.cells;
+  Window(h.con, 11, 1, 10, 20, 15, 40, 0x4F, 0x4F);
+  Window(h.con, -1, 1, 10, 20, 15, 40, 0x4F, 0x4F);
+  Window(h.con, 5, 0, 0, 0, 0, 0, 0, 0);  // never opened: nothing to put back
+  EXPECT_EQ(h.con.page.cells, before);
+}
+
+}  // namespace
+}  // namespace kaven
