@@ -1,0 +1,208 @@
+// The multi-column pick list: paging by columns, keys, resuming.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/selectors.h"
+#include "support/test_console.h"
+
+namespace kaven {
+namespace {
+
+using test::HeadlessConsole;
+using test::RowText;
+
+// The data-file picker's geometry: 15 rows of 4 columns, 12 wide, 2 apart.
+constexpr int kRows = 15, kCols = 4, kLen = 12, kGap = 2, kTop = 7, kLeft = 14;
+constexpr int kNorm = 0x17, kHi = 0x70;
+
+// Item n: a 12-character name that shows its number.
+std::string Name(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "F%03d.LNK    ", n);
+  return name;
+}
+
+// items[0] is not part of the list (the picker keeps its search there).
+std::vector<std::string> Items(int count) {
+  std::vector<std::string> items = {"*.LNK"};
+  for (int n = 1; n <= count; ++n) items.push_back(Name(n));
+  return items;
+}
+
+int SlotRow(int slot) { return kTop + slot % kRows; }
+int SlotCol(int slot) { return kLeft + slot / kRows * (kLen + kGap); }
+
+struct Shown {
+  int first = 0;     // item in the first slot
+  int selected = 0;  // item in the highlighted slot, 0 if none
+};
+
+// Reads the page back and checks that it is one consistent page of the list.
+Shown ReadPage(const Console& con, int count) {
+  Shown s;
+  s.first = std::stoi(RowText(con, SlotRow(0), SlotCol(0) + 1, 3));
+  for (int slot = 0; slot < kRows * kCols; ++slot) {
+    const int n = s.first + slot;
+    const std::string text = RowText(con, SlotRow(slot), SlotCol(slot), kLen);
+    EXPECT_EQ(text, n <= count ? Name(n) : std::string(kLen, ' ')) << "slot " << slot;
+    const int attr = con.page.attrAt(SlotRow(slot), SlotCol(slot));
+    if (attr == kHi) s.selected = n;
+    else EXPECT_EQ(attr, kNorm) << "slot " << slot;
+  }
+  return s;
+}
+
+struct PickFixture {
+  HeadlessConsole h;
+  std::vector<std::string> items;
+  int countSel = 0, key = 0;
+
+  explicit PickFixture(int count) : items(Items(count)) {}
+  void run(int firstSel, int count) {
+    countSel = count;
+    key = 0;
+    PickList(h.con, items, 1, firstSel, kLen, countSel, key, kNorm, kHi, kRows, kCols, kGap,
+             kTop, kLeft);
+  }
+  void repeat(std::int16_t k, int times) {
+    for (int i = 0; i < times; ++i) h.keys.type({k});
+  }
+};
+
+struct MoveCase {
+  const char* name;
+  int count, firstSel;
+  std::vector<std::pair<std::int16_t, int>> keys;  // key, times
+  int selection, first;
+};
+
+TEST(PickListTest, Moving) {
+  const MoveCase cases[] = {
+      {"first page", 70, 1, {}, 1, 1},
+      {"down to the end of the page", 70, 1, {{key::kDown, 59}}, 60, 1},
+      {"down beyond the page scrolls a column", 70, 1, {{key::kDown, 60}}, 61, 16},
+      {"61 items, down beyond the page", 61, 1, {{key::kDown, 60}}, 61, 16},
+      {"the page of the first selection", 70, 65, {}, 65, 61},
+      {"right stops at the last item", 70, 64, {{key::kRight, 1}}, 70, 61},
+      {"right scrolls a column", 70, 50, {{key::kRight, 1}}, 65, 16},
+      {"right within the page", 70, 3, {{key::kRight, 2}}, 33, 1},
+      {"left within the first column", 70, 10, {{key::kLeft, 1}}, 1, 1},
+      {"left by a column", 70, 40, {{key::kLeft, 1}}, 25, 1},
+      {"left on a scrolled page", 70, 1, {{key::kDown, 60}, {key::kLeft, 1}}, 46, 16},
+      {"left scrolls back a column", 100, 1,
+       {{key::kDown, 75}, {key::kUp, 45}, {key::kLeft, 1}}, 16, 16},
+      {"left scrolls back to the start", 70, 1,
+       {{key::kDown, 60}, {key::kUp, 45}, {key::kLeft, 1}}, 1, 1},
+      {"up scrolls back", 70, 1, {{key::kDown, 60}, {key::kUp, 46}}, 15, 1},
+      {"up keeps the page while on it", 70, 1, {{key::kDown, 60}, {key::kUp, 45}}, 16, 16},
+      {"up on the first item", 70, 1, {{key::kUp, 1}}, 1, 1},
+      {"down on the last item", 70, 70, {{key::kDown, 2}}, 70, 61},
+      {"one item", 1, 1, {{key::kDown, 1}, {key::kRight, 1}, {key::kLeft, 1}}, 1, 1},
+  };
+  for (const MoveCase& c : cases) {
+    PickFixture f(c.count);
+    for (const auto& [k, times] : c.keys) f.repeat(k, times);
+    f.h.keys.type({key::kEnter});
+    f.run(c.firstSel, c.count);
+    EXPECT_EQ(f.key, 13) << c.name;
+    EXPECT_EQ(f.countSel, c.selection) << c.name;
+    const Shown shown = ReadPage(f.h.con, c.count);
+    EXPECT_EQ(shown.first, c.first) << c.name;
+    EXPECT_EQ(shown.selected, c.selection) << c.name;
+    EXPECT_FALSE(f.h.keys.exhausted) << c.name;
+  }
+}
+
+TEST(PickListTest, EveryOtherKeyEndsTheList) {
+  for (int k : {13, 27, int{'a'}, 9, 200, key::kF1, key::kPgDn, key::kHome, key::kEnd}) {
+    PickFixture f(70);
+    f.h.keys.type({key::kDown, static_cast<std::int16_t>(k)});
+    f.run(5, 70);
+    EXPECT_EQ(f.key, k);
+    EXPECT_EQ(f.countSel, 6) << k;
+  }
+}
+
+TEST(PickListTest, ResumeRedrawsTheSameListAndGoesOn) {
+  PickFixture f(70);
+  f.repeat(key::kDown, 60);
+  f.h.keys.type({'x'});
+  f.run(1, 70);
+  ASSERT_EQ(f.key, 'x');
+  ClearBox(f.h.con, 1, 1, 25, 80, 0x07);
+
+  // Every argument but the key is ignored on a resume.
+  std::vector<std::string> other = Items(3);
+  f.h.keys.type({key::kDown, key::kEnter});
+  int countSel = 3, key = 3;
+  std::vector<Shown> seen;
+  f.h.keys.onWait = [&] { seen.push_back(ReadPage(f.h.con, 70)); };
+  PickList(f.h.con, other, 0, 2, 5, countSel, key, 0x4F, 0x1E, 2, 2, 0, 1, 1);
+  EXPECT_EQ(key, 13);
+  EXPECT_EQ(countSel, 62);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, 16);
+  EXPECT_EQ(seen[0].selected, 61);
+  EXPECT_EQ(seen[1].selected, 62);
+}
+
+TEST(PickListTest, GapsAreNeverWritten) {
+  PickFixture f(20);
+  FillBox(f.h.con, 1, 1, 25, 80, 0x5A, '#');
+  f.h.keys.type({key::kEnter});
+  f.run(1, 20);
+  for (int row = kTop; row < kTop + kRows; ++row) {
+    for (int k = 0; k < kCols - 1; ++k) {
+      const int gap = kLeft + k * (kLen + kGap) + kLen;
+      EXPECT_EQ(RowText(f.h.con, row, gap, kGap), "##") << row << "," << gap;
+      EXPECT_EQ(f.h.con.page.attrAt(row, gap), 0x5A);
+    }
+  }
+  EXPECT_EQ(RowText(f.h.con, kTop, kLeft + kCols * (kLen + kGap) - kGap, 1), "#");
+  ReadPage(f.h.con, 20);  // slots 21 to 60 blank in the normal colour
+}
+
+TEST(PickListTest, NoListReturnsEscAtOnce) {
+  {
+    HeadlessConsole h;  // a resume before any list
+    int countSel = 5, key = 3;
+    PickList(h.con, Items(5), 1, 1, kLen, countSel, key, kNorm, kHi, kRows, kCols, kGap, kTop,
+             kLeft);
+    EXPECT_EQ(key, 27);
+    EXPECT_EQ(countSel, 0);
+    EXPECT_EQ(h.keys.waits, 0);
+  }
+  struct Case { int items, first, count; };
+  for (const Case& c : {Case{5, 1, 0}, Case{0, 1, 3}, Case{5, 6, 1}, Case{5, -1, 2}}) {
+    PickFixture f(c.items);
+    f.countSel = c.count;
+    f.key = 0;
+    PickList(f.h.con, f.items, c.first, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols,
+             kGap, kTop, kLeft);
+    EXPECT_EQ(f.key, 27) << c.items << "," << c.first << "," << c.count;
+    EXPECT_EQ(f.countSel, 0);
+    EXPECT_EQ(f.h.keys.waits, 0);
+    EXPECT_TRUE(test::AllAttr(f.h.con, 1, 1, 25, 80, 0x07));
+    // And a resume after it has nothing to resume either.
+    f.key = 3;
+    PickList(f.h.con, f.items, 1, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols, kGap,
+             kTop, kLeft);
+    EXPECT_EQ(f.key, 27);
+  }
+}
+
+TEST(PickListTest, ACountBeyondTheItemsIsCutToThem) {
+  PickFixture f(5);
+  f.h.keys.type({key::kRight, key::kEnter});
+  f.run(9, 70);
+  EXPECT_EQ(f.countSel, 5);
+  EXPECT_EQ(ReadPage(f.h.con, 5).selected, 5);
+}
+
+}  // namespace
+}  // namespace kaven
