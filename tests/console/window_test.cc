@@ -22,6 +22,24 @@ void Pattern(Console& con) {
     con.page.set(i, static_cast<std::uint16_t>(((i % 120 + 1) << 8) | ('!' + i % 90)));
 }
 
+// A patterned headless console and its screen as it was before the test.
+struct Patterned {
+  HeadlessConsole h;
+  Console& con = h.con;
+  std::vector<std::uint16_t> before;
+  Patterned() {
+    Pattern(con);
+    before = con.page.cells;
+  }
+  Patterned(const Patterned&) = delete;
+};
+
+// The screen shows cells and the stack holds level windows.
+void ExpectStack(const Console& con, const std::vector<std::uint16_t>& cells, int level) {
+  EXPECT_EQ(con.page.cells, cells);
+  EXPECT_EQ(con.windows.level, level);
+}
+
 TEST(RegionTest, CellsCountEachFactorAsAByte) {
   struct Case { int top, left, bottom, right, cells; };
   const Case cases[] = {
@@ -39,36 +57,32 @@ TEST(RegionTest, CellsCountEachFactorAsAByte) {
 }
 
 TEST(RegionTest, SaveAndRestoreBringBackTheRectangle) {
-  HeadlessConsole h;
-  Pattern(h.con);
-  const std::vector<std::uint16_t> before = h.con.page.cells;
+  Patterned p;
   std::vector<std::uint16_t> buffer;
-  SaveRegion(h.con, 5, 70, 9, 80, buffer);
+  SaveRegion(p.con, 5, 70, 9, 80, buffer);
   ASSERT_EQ(buffer.size(), 55u);
   // Row by row, left to right: the first cell of the second row is (6, 70).
-  EXPECT_EQ(buffer[11], before[h.con.page.indexOf(6, 70)]);
-  ClearBox(h.con, 1, 1, 25, 80, 0x1E);
-  RestoreRegion(h.con, 5, 70, 9, 80, buffer.data());
+  EXPECT_EQ(buffer[11], p.before[p.con.page.indexOf(6, 70)]);
+  ClearBox(p.con, 1, 1, 25, 80, 0x1E);
+  RestoreRegion(p.con, 5, 70, 9, 80, buffer.data());
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
-      const int i = h.con.page.indexOf(r, c);
+      const int i = p.con.page.indexOf(r, c);
       const bool inside = r >= 5 && r <= 9 && c >= 70;
-      EXPECT_EQ(h.con.page.cells[i], inside ? before[i] : 0x1E20) << r << "," << c;
+      EXPECT_EQ(p.con.page.cells[i], inside ? p.before[i] : 0x1E20) << r << "," << c;
     }
   }
 }
 
 TEST(WindowTest, OpenClearsFramesAndShadows) {
-  HeadlessConsole h;
-  Pattern(h.con);
-  const std::vector<std::uint16_t> before = h.con.page.cells;
-  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x1E);
-  EXPECT_EQ(h.con.windows.level, 1);
-  EXPECT_EQ(test::RowText(h.con, 10, 20, 21), "\xC9" + std::string(19, '\xCD') + "\xBB");
-  EXPECT_EQ(test::RowText(h.con, 12, 20, 21), "\xBA" + std::string(19, ' ') + "\xBA");
-  EXPECT_EQ(test::RowText(h.con, 15, 20, 21), "\xC8" + std::string(19, '\xCD') + "\xBC");
-  EXPECT_TRUE(AllAttr(h.con, 10, 20, 10, 40, 0x4F));
-  EXPECT_TRUE(AllAttr(h.con, 11, 21, 14, 39, 0x1E));
+  Patterned p;
+  OpenWindow(p.con, 10, 20, 15, 40, 0x4F, 0x1E);
+  EXPECT_EQ(p.con.windows.level, 1);
+  EXPECT_EQ(test::RowText(p.con, 10, 20, 21), "\xC9" + std::string(19, '\xCD') + "\xBB");
+  EXPECT_EQ(test::RowText(p.con, 12, 20, 21), "\xBA" + std::string(19, ' ') + "\xBA");
+  EXPECT_EQ(test::RowText(p.con, 15, 20, 21), "\xC8" + std::string(19, '\xCD') + "\xBC");
+  EXPECT_TRUE(AllAttr(p.con, 10, 20, 10, 40, 0x4F));
+  EXPECT_TRUE(AllAttr(p.con, 11, 21, 14, 39, 0x1E));
   // The shadow: row 16 columns 22 to 42, columns 41 and 42 rows 11 to 15, in
   // dark grey over the characters that were there.
   for (int r = 1; r <= 25; ++r) {
@@ -76,24 +90,23 @@ TEST(WindowTest, OpenClearsFramesAndShadows) {
       const bool shadow =
           (r == 16 && c >= 22 && c <= 42) || (r >= 11 && r <= 15 && c >= 41 && c <= 42);
       const bool window = r >= 10 && r <= 15 && c >= 20 && c <= 40;
-      const std::uint16_t was = before[h.con.page.indexOf(r, c)];
+      const std::uint16_t was = p.before[p.con.page.indexOf(r, c)];
       if (shadow) {
-        EXPECT_EQ(h.con.page.charAt(r, c), was & 0xFF) << r << "," << c;
-        EXPECT_EQ(h.con.page.attrAt(r, c), 8) << r << "," << c;
+        EXPECT_EQ(p.con.page.charAt(r, c), was & 0xFF) << r << "," << c;
+        EXPECT_EQ(p.con.page.attrAt(r, c), 8) << r << "," << c;
       } else if (!window) {
-        EXPECT_EQ(h.con.page.cells[h.con.page.indexOf(r, c)], was) << r << "," << c;
+        EXPECT_EQ(p.con.page.cells[p.con.page.indexOf(r, c)], was) << r << "," << c;
       }
     }
   }
-  const WindowSlot& slot = h.con.windows.slots[1];
+  const WindowSlot& slot = p.con.windows.slots[1];
   EXPECT_EQ(slot.bottom, 16);
   EXPECT_EQ(slot.right, 42);
   EXPECT_EQ(slot.cells.size(), 7u * 23u);
 
-  CloseWindow(h.con);
-  EXPECT_EQ(h.con.page.cells, before);
-  EXPECT_EQ(h.con.windows.level, 0);
-  EXPECT_TRUE(h.con.windows.slots[1].cells.empty());
+  CloseWindow(p.con);
+  ExpectStack(p.con, p.before, 0);
+  EXPECT_TRUE(p.con.windows.slots[1].cells.empty());
 }
 
 TEST(WindowTest, NoShadowAtTheBottomOrRightEdge) {
@@ -102,21 +115,19 @@ TEST(WindowTest, NoShadowAtTheBottomOrRightEdge) {
                         {10, 20, 15, 78, false}, {1, 1, 25, 80, false},
                         {10, 1, 15, 80, false}};
   for (const Case& c : cases) {
-    HeadlessConsole h;
-    Pattern(h.con);
-    const std::vector<std::uint16_t> before = h.con.page.cells;
-    OpenWindow(h.con, c.top, c.left, c.bottom, c.right, 0x4F, 0x4F);
-    const WindowSlot& slot = h.con.windows.slots[1];
+    Patterned p;
+    OpenWindow(p.con, c.top, c.left, c.bottom, c.right, 0x4F, 0x4F);
+    const WindowSlot& slot = p.con.windows.slots[1];
     EXPECT_EQ(slot.bottom, c.shadow ? c.bottom + 1 : c.bottom) << c.bottom << "," << c.right;
     EXPECT_EQ(slot.right, c.shadow ? c.right + 2 : c.right);
     EXPECT_EQ(static_cast<int>(slot.cells.size()),
               RegionCells(slot.top, slot.left, slot.bottom, slot.right));
     if (!c.shadow && c.bottom < 25) {
-      const int below = h.con.page.indexOf(c.bottom + 1, c.left + 2);
-      EXPECT_EQ(h.con.page.get(below), before[below]);
+      const int below = p.con.page.indexOf(c.bottom + 1, c.left + 2);
+      EXPECT_EQ(p.con.page.get(below), p.before[below]);
     }
-    CloseWindow(h.con);
-    EXPECT_EQ(h.con.page.cells, before);
+    CloseWindow(p.con);
+    EXPECT_EQ(p.con.page.cells, p.before);
   }
 }
 
@@ -128,50 +139,38 @@ TEST(WindowTest, FrameAttrZeroDrawsNoFrame) {
 }
 
 TEST(WindowTest, NestedWindowsCloseInReverseOrder) {
-  HeadlessConsole h;
-  Pattern(h.con);
-  const std::vector<std::uint16_t> before = h.con.page.cells;
-  OpenWindow(h.con, 3, 12, 22, 69, 0x1E, 0x17);
-  const std::vector<std::uint16_t> withFirst = h.con.page.cells;
-  OpenWindow(h.con, 10, 30, 15, 50, 0x4F, 0x4F);
-  EXPECT_EQ(h.con.windows.level, 2);
-  CloseWindow(h.con);
-  EXPECT_EQ(h.con.page.cells, withFirst);
-  EXPECT_EQ(h.con.windows.level, 1);
-  CloseWindow(h.con);
-  EXPECT_EQ(h.con.page.cells, before);
-  EXPECT_EQ(h.con.windows.level, 0);
+  Patterned p;
+  OpenWindow(p.con, 3, 12, 22, 69, 0x1E, 0x17);
+  const std::vector<std::uint16_t> withFirst = p.con.page.cells;
+  OpenWindow(p.con, 10, 30, 15, 50, 0x4F, 0x4F);
+  EXPECT_EQ(p.con.windows.level, 2);
+  CloseWindow(p.con);
+  ExpectStack(p.con, withFirst, 1);
+  CloseWindow(p.con);
+  ExpectStack(p.con, p.before, 0);
 }
 
 TEST(WindowTest, RestoreWithoutClosingKeepsTheWindowOpen) {
-  HeadlessConsole h;
-  Pattern(h.con);
-  const std::vector<std::uint16_t> before = h.con.page.cells;
-  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x4F);
-  Window(h.con, 0, 2, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(h.con.page.cells, before);
-  EXPECT_EQ(h.con.windows.level, 1);
+  Patterned p;
+  OpenWindow(p.con, 10, 20, 15, 40, 0x4F, 0x4F);
+  Window(p.con, 0, 2, 0, 0, 0, 0, 0, 0);
+  ExpectStack(p.con, p.before, 1);
   // Given coordinates are widened by the shadow rule.
-  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x4F);  // replaces slot 2's contents
-  EXPECT_EQ(h.con.windows.level, 2);
-  Window(h.con, 2, 0, 10, 20, 15, 40, 0, 0);
-  EXPECT_EQ(h.con.page.cells, before);
-  EXPECT_EQ(h.con.windows.level, 1);
+  OpenWindow(p.con, 10, 20, 15, 40, 0x4F, 0x4F);  // replaces slot 2's contents
+  EXPECT_EQ(p.con.windows.level, 2);
+  Window(p.con, 2, 0, 10, 20, 15, 40, 0, 0);
+  ExpectStack(p.con, p.before, 1);
 }
 
 TEST(WindowTest, CloseWithNothingOpenDoesNothing) {
-  HeadlessConsole h;
-  Pattern(h.con);
-  const std::vector<std::uint16_t> before = h.con.page.cells;
-  CloseWindow(h.con);
-  Window(h.con, 0, 2, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(h.con.windows.level, 0);
-  EXPECT_EQ(h.con.page.cells, before);
-  OpenWindow(h.con, 10, 20, 15, 40, 0x4F, 0x4F);
-  CloseWindow(h.con);
-  CloseWindow(h.con);
-  EXPECT_EQ(h.con.windows.level, 0);
-  EXPECT_EQ(h.con.page.cells, before);
+  Patterned p;
+  CloseWindow(p.con);
+  Window(p.con, 0, 2, 0, 0, 0, 0, 0, 0);
+  ExpectStack(p.con, p.before, 0);
+  OpenWindow(p.con, 10, 20, 15, 40, 0x4F, 0x4F);
+  CloseWindow(p.con);
+  CloseWindow(p.con);
+  ExpectStack(p.con, p.before, 0);
 }
 
 TEST(WindowTest, AnEleventhOpenDrawsNothingAndItsCloseKeepsTheStack) {
@@ -184,11 +183,9 @@ TEST(WindowTest, AnEleventhOpenDrawsNothingAndItsCloseKeepsTheStack) {
   }
   const std::vector<std::uint16_t> withTen = h.con.page.cells;
   OpenWindow(h.con, 12, 40, 18, 60, 0x4F, 0x4F);
-  EXPECT_EQ(h.con.page.cells, withTen);
-  EXPECT_EQ(h.con.windows.level, 11);
+  ExpectStack(h.con, withTen, 11);
   CloseWindow(h.con);  // closes the eleventh, which covered nothing
-  EXPECT_EQ(h.con.page.cells, withTen);
-  EXPECT_EQ(h.con.windows.level, 10);
+  ExpectStack(h.con, withTen, 10);
   for (int n = 10; n >= 1; --n) {
     CloseWindow(h.con);
     EXPECT_EQ(h.con.page.cells, screens[n - 1]) << n;
@@ -197,13 +194,11 @@ TEST(WindowTest, AnEleventhOpenDrawsNothingAndItsCloseKeepsTheStack) {
 }
 
 TEST(WindowTest, NumbersOutsideTheStackAreRefused) {
-  HeadlessConsole h;
-  Pattern(h.con);
-  const std::vector<std::uint16_t> before = h.con.page.cells;
-  Window(h.con, 11, 1, 10, 20, 15, 40, 0x4F, 0x4F);
-  Window(h.con, -1, 1, 10, 20, 15, 40, 0x4F, 0x4F);
-  Window(h.con, 5, 0, 0, 0, 0, 0, 0, 0);  // never opened: nothing to put back
-  EXPECT_EQ(h.con.page.cells, before);
+  Patterned p;
+  Window(p.con, 11, 1, 10, 20, 15, 40, 0x4F, 0x4F);
+  Window(p.con, -1, 1, 10, 20, 15, 40, 0x4F, 0x4F);
+  Window(p.con, 5, 0, 0, 0, 0, 0, 0, 0);  // never opened: nothing to put back
+  EXPECT_EQ(p.con.page.cells, p.before);
 }
 
 }  // namespace
