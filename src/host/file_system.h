@@ -1,21 +1,197 @@
 // The host file layer: DOS file specifications on a Linux file system.
 //
 // Everything above src/host/ reaches files only through this interface, so
-// that tests can put a failing disk in its place.
+// that tests can put a failing disk in its place.  Paths are DOS text: "\"
+// and "/" both separate directories, a drive letter with a separator is
+// absolute from the host root, a drive letter without one is relative to the
+// current directory, and names are found case-insensitively one component at
+// a time.  Every operation answers in DOS terms (a DosStatus), never with a
+// host error.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaven::host {
 
+// The drive letter of every path: there is only one drive.
+inline constexpr char kDrive = 'C';
+
+// DOS error codes the layer answers with.
+namespace dos_code {
+inline constexpr int kInvalidFunction = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kSharingViolation = 32;  // extended error
+inline constexpr int kLockViolation = 33;     // extended error
+inline constexpr int kDiskFull = 39;          // extended error: insufficient disk space
+inline constexpr int kFailedByHandler = 83;   // the critical-error handler failed the call
+}  // namespace dos_code
+
+// Device error codes of DOS's critical-error handler.
+namespace device_code {
+inline constexpr int kWriteProtect = 0;
+inline constexpr int kUnknownUnit = 1;
+inline constexpr int kDriveNotReady = 2;
+inline constexpr int kDataError = 4;
+inline constexpr int kUnknownMedia = 7;
+inline constexpr int kReadFault = 11;
+inline constexpr int kGeneralFailure = 12;
+}  // namespace device_code
+
+// How one call of the layer ended.
+struct DosStatus {
+  int code = 0;      // DOS error code; 0 when the call succeeded
+  int device = -1;   // device error code when DOS would have called its
+                     // critical-error handler (a write-protected disk, an I/O
+                     // error); -1 otherwise
+  int extended = 0;  // DOS's extended error where it tells more than code:
+                     // sharing or lock violation, insufficient disk space
+
+  bool ok() const { return code == 0 && device < 0; }
+  static DosStatus Failed(int code, int extended = 0) { return {code, -1, extended}; }
+  static DosStatus DeviceError(int device, int extended = 0) {
+    return {dos_code::kFailedByHandler, device, extended};
+  }
+  bool operator==(const DosStatus&) const = default;
+};
+
+// DOS attribute bits.
+namespace attribute {
+inline constexpr int kReadOnly = 0x01;
+inline constexpr int kHidden = 0x02;
+inline constexpr int kSystem = 0x04;
+inline constexpr int kVolume = 0x08;
+inline constexpr int kDirectory = 0x10;
+inline constexpr int kArchive = 0x20;
+}  // namespace attribute
+
+// One file that a search found.
+struct FoundFile {
+  std::string name;  // the name as it stands in the directory
+  int attributes = 0;
+  std::int64_t size = 0;
+};
+
+enum class OpenMode { Read, ReadWrite };
+enum class SeekOrigin { Start, Current, End };
+
+// Every operation but hostPath has a default that answers as an empty disk
+// on which nothing can be made (code 2 for names, 5 for creating, 6 for
+// handles), so that a test double overrides only what it uses.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   // The host path that a DOS path names at this moment: both separators,
   // drive letters, names found case-insensitively one component at a time.
+  // A name that does not exist is kept as given.
   virtual std::string hostPath(std::string_view dosPath) = 0;
+  // The current directory as DOS text: the drive, then the host's path.
+  virtual std::string currentDirectory() { return std::string(1, kDrive) + ":/"; }
+
+  // The regular files that match spec ("*" and "?" in its last component),
+  // in byte order of their names: never directories.  code 2 when nothing
+  // matches, 3 when the directory does not exist.
+  virtual DosStatus findFiles(std::string_view spec, std::vector<FoundFile>& found) {
+    (void)spec;
+    found.clear();
+    return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+  virtual DosStatus getAttributes(std::string_view path, int& attributes) {
+    (void)path;
+    attributes = 0;
+    return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+  // Read-only and archive are kept; hidden and system cannot be changed.
+  virtual DosStatus setAttributes(std::string_view path, int attributes) {
+    (void)path, (void)attributes;
+    return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+
+  // Handles are kaven's own numbers from 5 on; 0 to 4 stand for the
+  // standard devices, which are never read or written through this layer.
+  virtual DosStatus open(std::string_view path, OpenMode mode, int& handle) {
+    (void)path, (void)mode;
+    handle = -1;
+    return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+  // Creates the file empty, or empties the existing file of that name, and
+  // opens it for reading and writing.  An existing symbolic link of the
+  // name is replaced by the new file, never written through.
+  virtual DosStatus create(std::string_view path, int& handle) {
+    (void)path;
+    handle = -1;
+    return DosStatus::Failed(dos_code::kAccessDenied);
+  }
+  // Opens a new file in the directory of path that takes the place of path
+  // when it is committed; closing the handle without committing drops it
+  // and leaves path as it was.
+  virtual DosStatus createReplacement(std::string_view path, int& handle) {
+    return create(path, handle);
+  }
+  // Puts the written file in place of its path, and closes the handle.
+  virtual DosStatus commitReplacement(int handle) { return close(handle); }
+  // done: the bytes moved; fewer than count with an ok status means the end
+  // of the file (read) or a full disk (write).
+  virtual DosStatus read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done) {
+    (void)handle, (void)buffer, (void)count;
+    done = 0;
+    return DosStatus::Failed(dos_code::kInvalidHandle);
+  }
+  virtual DosStatus write(int handle, const void* buffer, std::uint32_t count,
+                          std::uint32_t& done) {
+    (void)handle, (void)buffer, (void)count;
+    done = 0;
+    return DosStatus::Failed(dos_code::kInvalidHandle);
+  }
+  virtual DosStatus seek(int handle, std::int64_t offset, SeekOrigin origin,
+                         std::int64_t& position) {
+    (void)handle, (void)offset, (void)origin;
+    position = 0;
+    return DosStatus::Failed(dos_code::kInvalidHandle);
+  }
+  virtual DosStatus close(int handle) {
+    (void)handle;
+    return DosStatus::Failed(dos_code::kInvalidHandle);
+  }
+
+  virtual DosStatus remove(std::string_view path) {
+    (void)path;
+    return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+  // The new name must not exist yet.
+  virtual DosStatus rename(std::string_view from, std::string_view to) {
+    (void)from, (void)to;
+    return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+
+  // While a listing scope is open, the directory listings that name lookups
+  // read are kept and reused, so that a build of thousands of modules does
+  // not read the same directory thousands of times.  Creating, deleting and
+  // renaming through this layer forget them; a directory changed by another
+  // program is read again.  Scopes nest; use ListingScope.
+  virtual void beginListingScope() {}
+  virtual void endListingScope() {}
+};
+
+// Keeps the directory listings of one build or one operation.
+class ListingScope {
+ public:
+  explicit ListingScope(FileSystem& fs) : fs_(fs) { fs_.beginListingScope(); }
+  ~ListingScope() { fs_.endListingScope(); }
+  ListingScope(const ListingScope&) = delete;
+  ListingScope& operator=(const ListingScope&) = delete;
+
+ private:
+  FileSystem& fs_;
 };
 
 }  // namespace kaven::host

@@ -1,0 +1,58 @@
+// Whole files in one go: a block of elements read from a file's start, or
+// written as the file's whole contents.
+#include "console/dos_errors.h"
+#include "console/file_transfer.h"
+#include "console/files.h"
+
+namespace kaven {
+namespace {
+
+// The transfer size, or 0 with error 83.
+std::int64_t CheckedSize(Dos& dos, int elemType, std::int32_t count) {
+  const std::int64_t size = TransferSize(elemType, count);
+  if (size == 0) dos.error = error_no::kBufferTooSmall;
+  return size;
+}
+
+}  // namespace
+
+void LoadBlock(Dos& dos, std::string_view spec, void* buffer, int elemType, std::int32_t count) {
+  dos.error = 0;
+  const auto checked = CheckedSpec(dos, spec);
+  if (!checked) return;
+  const std::int64_t size = CheckedSize(dos, elemType, count);
+  if (size == 0) return;
+  int handle = -1;
+  if (const host::DosStatus status = dos.fs.open(*checked, host::OpenMode::Read, handle);
+      !status.ok()) {
+    dos.error = OpenErrorNumber(status);
+    return;
+  }
+  const bool read = ReadPieces(dos, handle, buffer, size);
+  const host::DosStatus closed = dos.fs.close(handle);
+  if (read) Failed(dos, closed);
+}
+
+// The file is written as a new file beside the old one, which takes the old
+// one's place only when every byte is written: a full disk or a failed write
+// leaves the old file as it was.
+void SaveBlock(Dos& dos, std::string_view spec, const void* buffer, int elemType,
+               std::int32_t count) {
+  dos.error = 0;
+  const auto checked = CheckedSpec(dos, spec);
+  if (!checked) return;
+  const std::int64_t size = CheckedSize(dos, elemType, count);
+  if (size == 0) return;
+  int handle = -1;
+  if (const host::DosStatus status = dos.fs.createReplacement(*checked, handle); !status.ok()) {
+    dos.error = CreateErrorNumber(dos, *checked, status);
+    return;
+  }
+  if (!WritePieces(dos, handle, buffer, size)) {
+    dos.fs.close(handle);
+    return;
+  }
+  Failed(dos, dos.fs.commitReplacement(handle));
+}
+
+}  // namespace kaven
