@@ -1,10 +1,18 @@
 // kaven: a full-screen front end that builds BASIC programs with BC.EXE and
 // LINK.EXE.
+#include <cstdio>
+#include <string>
+
 #include "host/linux_host.h"
 #include "shell/app.h"
 #include "shell/startup.h"
+#include "shell/usage.h"
 
 int main(int argc, char** argv) {
+  if (const std::string info = argc > 1 ? kaven::InfoText(argv[1]) : ""; !info.empty()) {
+    std::fputs(info.c_str(), stdout);
+    return 0;
+  }
   kaven::host::LinuxHost linux(argc, argv);
   kaven::App app(linux.host());
   return kaven::RunKaven(app, linux.commandTail());

@@ -1,0 +1,76 @@
+// Ctrl+E sets the text editor's path; Alt+E runs the editor.
+#include <algorithm>
+#include <string>
+
+#include "appearance/config.h"
+#include "build/run_program.h"
+#include "console/field_editor.h"
+#include "console/files.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_utils.h"
+#include "console/window.h"
+#include "shell/main_screen.h"
+#include "shell/messages.h"
+
+namespace kaven {
+namespace {
+
+constexpr int kPromptTop = 8, kPromptLeft = 20, kPromptBottom = 15, kPromptRight = 60;
+constexpr int kPathRow = 13, kPathCol = 23;
+
+// The stored path as the prompt offers it: lower case, NULs as blanks.
+std::string OfferedPath(const ConfigRecord& config) {
+  std::string text = LowerCase(config.EditorPath.view());
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
+// Edits the path until Enter or Esc; gives the key that ended it.
+int EditPath(App& app, std::string& text) {
+  const ColorSet& c = app.colors();
+  int textLen = static_cast<int>(text.size());
+  int action = 0;
+  for (;;) {
+    EditField(app.console, text, textLen, action, false, false, Attr(c.EditColor),
+              Attr(c.BoldEditColor), kPathRow, kPathCol);
+    if (action == key::kEnter || action == key::kEsc) return action;
+    action = 1;
+  }
+}
+
+}  // namespace
+
+void EditEditorPath(App& app) {
+  const ColorSet& c = app.colors();
+  Console& con = app.console;
+  std::string text = OfferedPath(app.config);
+  OpenWindow(con, kPromptTop, kPromptLeft, kPromptBottom, kPromptRight,
+             Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
+  PrintAt(con, "Please enter the path and name of the", 10, 22, Attr(c.WindowBoldColor));
+  PrintAt(con, " text editor to use, or ESC to exit. ", 11, 22, Attr(c.WindowBoldColor));
+  const int exitKey = EditPath(app, text);
+  CloseWindow(con);
+  if (exitKey == key::kEnter) app.config.EditorPath.assign(text);
+}
+
+// The editor runs on its own, with no file named, and gets the whole
+// terminal; the main screen is drawn again when it ends.  The name looked
+// for is the name run: the path without its surrounding blanks and NULs.
+void RunEditor(App& app) {
+  const std::string_view stored = app.config.EditorPath.view();
+  if (IsBlank(stored)) {
+    ShowMessage(app, "Text editor not defined");
+    return;
+  }
+  const std::string path = Trim(stored);
+  if (!FileExists(app.dos, path)) {
+    ShowMessage(app, "Could not locate " + path);
+    return;
+  }
+  ClearScreen(app.console);
+  RunProgram(app, path, true);
+  DrawMainScreen(app);
+}
+
+}  // namespace kaven

@@ -1,0 +1,13 @@
+// What "kaven --help" and "kaven --version" print.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kaven {
+
+// The text for a first argument of exactly "--help" or "--version"; empty
+// for any other argument, which the program then takes as its command tail.
+std::string InfoText(std::string_view firstArgument);
+
+}  // namespace kaven

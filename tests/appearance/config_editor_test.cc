@@ -1,0 +1,178 @@
+// Ctrl+E, the prompt for the text editor's path, and Alt+E, running it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "appearance/config.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "host/posix_file_system.h"
+#include "shell/main_screen.h"
+#include "support/headless_app.h"
+#include "support/temp_dir.h"
+#include "support/test_console.h"
+
+namespace kaven {
+namespace {
+
+// Notes every program started and what the screen showed at that moment.
+class RecordingRunner : public host::ProcessRunner {
+ public:
+  struct Run {
+    std::string program;
+    std::string arguments;
+    host::TextPage page;
+  };
+  explicit RecordingRunner(const Console*& con) : con_(con) {}
+  std::vector<Run> runs;
+  int run(const std::string& program, std::string_view arguments) override {
+    runs.push_back({program, std::string(arguments), con_->page});
+    return 3;
+  }
+
+ private:
+  const Console*& con_;
+};
+
+struct EditorFixture {
+  test::TempDir dir;
+  host::PosixFileSystem files;
+  const Console* con = nullptr;
+  RecordingRunner runner{con};
+  test::HeadlessApp h{files, runner};
+  App& app = h.app;
+
+  EditorFixture() {
+    con = &app.console;
+    app.ProgramDirectory = dir.dos();
+    // Colours of their own, to see which one each part is drawn in.
+    app.config.colors = {0x1E, 0x4F, 0x31, 0x52, 0x07, 0x70, 0x70, 0x63, 0x0F};
+    SetTextMode(app.console, 80, 25);
+    DrawMainScreen(app);
+  }
+  void path(const std::string& p) { app.config.EditorPath.assign(p); }
+  std::string path() const { return app.config.EditorPath.str(); }
+};
+
+std::string Padded(const std::string& s, size_t n = 34) { return s + std::string(n - s.size(), ' '); }
+
+TEST(EditEditorPathTest, OffersThePathInLowerCaseAndStoresItWithEnter) {
+  EditorFixture f;
+  f.path(std::string("C:\\Ed\\EDIT.EXE") + std::string(3, '\0'));
+  const std::vector<std::uint16_t> before = f.app.console.page.cells;
+  test::WaitScreens screens(f.h);
+  f.h.keys.type({key::kEnter});
+  EditEditorPath(f.app);
+
+  ASSERT_GE(screens.count(), 1u);
+  EXPECT_EQ(screens.row(0, 10, 22, 37), "Please enter the path and name of the");
+  EXPECT_EQ(screens.row(0, 11, 22, 37), " text editor to use, or ESC to exit. ");
+  EXPECT_EQ(screens.row(0, 13, 23, 34), Padded("c:\\ed\\edit.exe"));
+  const host::TextPage& shown = screens.page(0);
+  EXPECT_EQ(shown.charAt(8, 20), 0xC9);
+  EXPECT_EQ(shown.attrAt(8, 20), 0x31) << "frame";
+  EXPECT_EQ(shown.charAt(15, 60), 0xBC);
+  EXPECT_EQ(shown.attrAt(9, 21), 0x52) << "inside";
+  EXPECT_EQ(shown.attrAt(10, 22), 0x63) << "prompt";
+  EXPECT_EQ(shown.attrAt(13, 23), 0x0F) << "field while edited";
+  EXPECT_EQ(shown.attrAt(13, 56), 0x0F);
+  EXPECT_EQ(shown.attrAt(13, 57), 0x52) << "34 characters wide";
+
+  EXPECT_EQ(f.path(), Padded("c:\\ed\\edit.exe"));
+  EXPECT_EQ(f.app.console.page.cells, before) << "the window is gone";
+}
+
+TEST(EditEditorPathTest, EscKeepsThePathAsItWas) {
+  EditorFixture f;
+  const std::string stored = std::string("VI") + std::string(32, '\0');
+  f.path(stored);
+  f.h.keys.typeText("nano");
+  f.h.keys.type({key::kEsc});
+  EditEditorPath(f.app);
+  EXPECT_EQ(f.path(), stored);
+}
+
+TEST(EditEditorPathTest, EveryOtherExitKeyGoesOnEditingWhereTheCursorWas) {
+  EditorFixture f;
+  f.h.keys.type({key::kAltC});
+  f.h.keys.typeText("vi");
+  f.h.keys.type({key::kF1, key::kTab, key::kUp, key::kLeft, key::kRight, key::kAltE, key::kCtrlE});
+  f.h.keys.typeText("m");
+  f.h.keys.type({key::kEnter});
+  EditEditorPath(f.app);
+  EXPECT_EQ(f.path(), Padded("vim"));
+  EXPECT_FALSE(f.h.keys.exhausted);
+}
+
+TEST(EditEditorPathTest, ThePathHoldsAtMost34Characters) {
+  EditorFixture f;
+  const std::string typed = "/usr/local/share/editors/bin/editor-x";  // 37 characters
+  f.h.keys.type({key::kAltC});
+  f.h.keys.typeText(typed);
+  f.h.keys.type({key::kEnter});
+  EditEditorPath(f.app);
+  EXPECT_EQ(f.path().substr(0, 33), typed.substr(0, 33));
+  EXPECT_EQ(f.path().size(), 34u);
+}
+
+// What the message box showed, centred on row 12.
+std::string Message(const test::WaitScreens& screens, size_t length) {
+  return screens.row(0, 12, static_cast<int>(80 - length) / 2 + 1, static_cast<int>(length));
+}
+
+TEST(RunEditorTest, BlankOrMissingEditorIsReportedAndNothingRuns) {
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "Text editor not defined"},
+      {std::string(34, '\0'), "Text editor not defined"},
+      {"  /no/such/editor  ", "Could not locate /no/such/editor"},
+      {"edit.exe", "Could not locate edit.exe"},
+  };
+  for (const Case& c : cases) {
+    EditorFixture f;
+    f.path(c.path);
+    const std::vector<std::uint16_t> before = f.app.console.page.cells;
+    test::WaitScreens screens(f.h);
+    f.h.keys.type({'x'});
+    RunEditor(f.app);
+    EXPECT_EQ(Message(screens, c.message.size()), c.message) << c.path;
+    EXPECT_TRUE(f.runner.runs.empty()) << c.path;
+    EXPECT_EQ(f.app.console.page.cells, before) << c.path;
+  }
+}
+
+TEST(RunEditorTest, RunsTheEditorOnACleanScreenWithoutArgumentsAndRedraws) {
+  EditorFixture f;
+  f.dir.write("bin/MyEd", "#!/bin/sh\n");
+  test::ChangeDir here(f.dir.path());
+  f.path("  bin\\myed");
+  const std::vector<std::uint16_t> mainScreen = f.app.console.page.cells;
+  RunEditor(f.app);
+
+  ASSERT_EQ(f.runner.runs.size(), 1u);
+  const RecordingRunner::Run& run = f.runner.runs[0];
+  EXPECT_EQ(std::filesystem::absolute(run.program), f.dir.path() / "bin/MyEd");
+  EXPECT_EQ(run.arguments, "");
+  for (int i = 0; i < run.page.size(); ++i)
+    ASSERT_EQ(run.page.get(i) & 0xFF, ' ') << "cleared before the run, cell " << i;
+  EXPECT_EQ(f.app.console.page.cells, mainScreen) << "the main screen is back";
+  EXPECT_EQ(f.h.keys.waits, 0) << "the status is not looked at";
+}
+
+TEST(RunEditorTest, WithoutAConfigurationFileAltEStartsEditExe) {
+  EditorFixture f;
+  f.dir.write("work/EDIT.EXE", "#!/bin/sh\n");
+  test::ChangeDir here(f.dir.path() / "work");
+  LoadConfig(f.app);
+  RunEditor(f.app);
+  ASSERT_EQ(f.runner.runs.size(), 1u);
+  EXPECT_EQ(std::filesystem::absolute(f.runner.runs[0].program), f.dir.path() / "work/EDIT.EXE");
+}
+
+}  // namespace
+}  // namespace kaven
