@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/posix_file_system.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -15,12 +16,6 @@ namespace {
 
 using test::AllAttr;
 using test::RowText;
-
-class NoFiles : public host::FileSystem {
- public:
-  std::string hostPath(std::string_view dosPath) override { return std::string(dosPath); }
-};
-class NoPrograms : public host::ProcessRunner {};
 
 // An App on the headless host, with a patterned screen, that notes the
 // screen as it was at the first wait for a key.
@@ -31,8 +26,8 @@ struct MessageFixture {
   host::RecordingSpeaker speaker;
   host::CapturedOutput out;
   host::FixedSystem system;
-  NoFiles files;
-  NoPrograms programs;
+  host::PosixFileSystem files;
+  host::ProcessRunner programs;
   host::Host host{display, keys, clock, speaker, out, system, files, programs};
   App app{host};
   Console& con = app.console;
