@@ -1,4 +1,5 @@
 #include "appearance/color_screen.h"
+#include "appearance/config.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
 #include "project/read_dialog.h"
@@ -51,6 +52,12 @@ void ActOnKey(App& app, LoopState& s) {
     case key::kF4:
       ColorScreen(app);
       DrawMainScreen(app);
+      return;
+    case key::kCtrlE:
+      EditEditorPath(app);
+      return;
+    case key::kAltE:
+      RunEditor(app);
       return;
     default:
       Refuse(app, s);

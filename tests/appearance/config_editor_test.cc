@@ -174,5 +174,22 @@ TEST(RunEditorTest, WithoutAConfigurationFileAltEStartsEditExe) {
   EXPECT_EQ(std::filesystem::absolute(f.runner.runs[0].program), f.dir.path() / "work/EDIT.EXE");
 }
 
+// From the main screen: Ctrl+E and Alt+E are keys of the main loop, each
+// followed by a new edit of the same field.
+TEST(EditorKeysTest, MainLoopTakesCtrlEAndAltE) {
+  EditorFixture f;
+  f.dir.write("vi", "#!/bin/sh\n");
+  test::ChangeDir here(f.dir.path());
+  f.h.keys.type({key::kDown, key::kCtrlE, key::kAltC});
+  f.h.keys.typeText("vi");
+  f.h.keys.type({key::kEnter, key::kAltE, key::kEsc});
+  MainLoop(f.app);
+  EXPECT_EQ(f.path(), Padded("vi"));
+  ASSERT_EQ(f.runner.runs.size(), 1u);
+  EXPECT_EQ(std::filesystem::absolute(f.runner.runs[0].program), f.dir.path() / "vi");
+  EXPECT_TRUE(f.h.speaker.tunes.empty()) << "neither key is refused";
+  EXPECT_FALSE(f.h.keys.exhausted);
+}
+
 }  // namespace
 }  // namespace kaven
