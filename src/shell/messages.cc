@@ -30,7 +30,7 @@ void SignalAndWait(App& app) {
 // inside what it saved and puts back.
 void ShowMessage(App& app, std::string_view text) {
   Console& con = app.console;
-  text = text.substr(0, std::min(text.size(), kBoxRoom));
+  text = text.substr(0, kBoxRoom);
   const int w = static_cast<int>(text.size());
   const int boxWidth = std::max(w, static_cast<int>(kPressAnyKey.size()));
   const int boxCol = CentredColumn(boxWidth);
@@ -43,7 +43,7 @@ void ShowMessage(App& app, std::string_view text) {
 
 // A text too long for the rest of the bottom line is cut to 67 characters.
 void StatusMessage(App& app, std::string_view text) {
-  PrintAt(app.console, text.substr(0, std::min(text.size(), kStatusRoom)), 25, 14, kStatusAttr);
+  PrintAt(app.console, text.substr(0, kStatusRoom), 25, 14, kStatusAttr);
   SignalAndWait(app);
 }
 
