@@ -1,0 +1,94 @@
+// F2: the data file's name, what is written, and the messages.
+#include "project/save_data.h"
+
+#include <gtest/gtest.h>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "shell/main_screen.h"
+#include "support/test_app.h"
+
+namespace kaven {
+namespace {
+
+using test::RowText;
+
+TEST(DataFileNameTest, FollowsTheSourceFileName) {
+  struct Case { const char* source; const char* name; };
+  const Case cases[] = {
+      {"", "LINKER.LNK"},
+      {"prog.bas", "PROG.LNK"},
+      {"my.prog.bas", "MY.LNK"},
+      {"Prog", "PROG.LNK"},
+      {".hidden", ".LNK"},
+      {"   lead", "LEAD.LNK"},
+      {"C:\\SRC\\MAIN.BAS", "MAIN.LNK"},
+      {"..\\..\\X", "X.LNK"},
+      {"../up/Y.BAS", "Y.LNK"},
+      {"D:Z", "Z.LNK"},
+      {std::string("\0name\0", 6).c_str(), "LINKER.LNK"},
+  };
+  for (const Case& c : cases) {
+    ProjectData p;
+    p[SourceFile].assign(c.source);
+    EXPECT_EQ(DataFileName(p), c.name) << c.source;
+  }
+  ProjectData nul;
+  nul[SourceFile].assign(std::string("\0ab\0", 4));
+  EXPECT_EQ(DataFileName(nul), "AB.LNK");
+}
+
+struct SaveDataTest : ::testing::Test {
+  test::TestApp t;
+  App& app = t.app;
+  Console& con = t.con();
+  void SetUp() override {
+    SetTextMode(con, 80, 25);
+    DrawMainScreen(app);
+  }
+};
+
+TEST_F(SaveDataTest, AllSettingsBlankShowsNoDataToWriteAndWritesNothing) {
+  std::vector<std::uint16_t> seen;
+  t.keys.type({'x'});
+  SaveDataFile(app);
+  EXPECT_FALSE(t.dir.exists("LINKER.LNK"));
+  EXPECT_EQ(t.speaker.tunes, std::vector<int>{9});
+  EXPECT_EQ(t.keys.next, 1u);
+}
+
+TEST_F(SaveDataTest, WritesThe585BytesOfTheSettingsAsHeld) {
+  app.project[CompilerPath].assign("c:\\tools");
+  app.project[SourceFile].assign("demo.bas");
+  const auto before = con.page.cells;
+  SaveDataFile(app);
+  const std::string bytes = t.dir.read("DEMO.LNK");
+  ASSERT_EQ(bytes.size(), 585u);
+  EXPECT_EQ(bytes.substr(0, 45), app.project[CompilerPath].str());
+  EXPECT_EQ(bytes.substr(495, 45), app.project[SourceFile].str());
+  EXPECT_EQ(con.page.cells, before) << "the window is closed again";
+  SaveDataFile(app);
+  EXPECT_EQ(t.dir.read("DEMO.LNK"), bytes);
+}
+
+TEST_F(SaveDataTest, AFailureIsShownOnlyAfterTheWindowHasClosed) {
+  app.project[SourceFile].assign("ABCDEFGHIJKLMN");
+  t.dir.write("ABCDEFGHIJKLMN.LNK", "old");
+  std::filesystem::permissions(t.dir.path() / "ABCDEFGHIJKLMN.LNK",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read);
+  const std::string mainRow8 = RowText(con, 8);
+  std::string messageRow, row8;
+  t.keys.onWait = [&] {
+    messageRow = RowText(con, 12);
+    row8 = RowText(con, 8);
+  };
+  t.keys.type({'k'});
+  SaveDataFile(app);
+  EXPECT_EQ(t.dir.read("ABCDEFGHIJKLMN.LNK"), "old") << "the old file is intact";
+  EXPECT_NE(messageRow.find("Read-only conflict"), std::string::npos) << messageRow;
+  EXPECT_EQ(row8, mainRow8) << "the Writing window was closed before the message";
+}
+
+}  // namespace
+}  // namespace kaven
