@@ -93,6 +93,10 @@ NameResolver::Resolved NameResolver::resolve(const DosPath& dosPath) {
     if (result.code == 0 && !lookup(current, part, found)) result.code = 3;
     current = JoinHostPath(current, result.code == 0 ? found : part);
   }
+  struct stat st;
+  if (result.code == 0 && !dosPath.directories.empty() &&
+      (stat(current.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    result.code = 3;
   result.directory = current;
   result.name = dosPath.name;
   if (result.code == 0) {
