@@ -1,5 +1,6 @@
 #include "appearance/color_screen.h"
 #include "appearance/config.h"
+#include "appearance/help_viewer.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
 #include "project/read_dialog.h"
@@ -41,6 +42,13 @@ void ActOnKey(App& app, LoopState& s) {
     case key::kEsc:
       s.finish = 1;
       return;
+    case key::kF1: {
+      int redraw = 0;
+      HelpViewer(app, redraw);
+      if (redraw != 0) DrawMainScreen(app);
+      Resume(s);
+      return;
+    }
     case key::kF2:
       SaveDataFile(app);
       Resume(s);
