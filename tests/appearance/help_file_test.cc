@@ -15,7 +15,7 @@
 #include "appearance/help_viewer.h"
 #include "console/uncrunch.h"
 #include "host/posix_file_system.h"
-#include "support/headless_app.h"
+#include "support/test_app.h"
 #include "support/temp_dir.h"
 
 namespace kaven {
@@ -251,22 +251,15 @@ TEST(HelpPagesTest, WrittenBackTheSourcesAreTheFiles) {
   }
 }
 
-struct HelpFileFixture {
-  test::TempDir dir;
-  host::PosixFileSystem files;
-  host::ProcessRunner programs;
-  test::HeadlessApp h{files, programs};
-  App& app = h.app;
-
-  HelpFileFixture() { app.ProgramDirectory = dir.dos(); }
-  void writeHelpFile(const Bytes& image) { dir.write("kaven.hlp", AsText(image)); }
-};
+void WriteHelpFile(test::TestApp& t, const Bytes& image) {
+  t.dir.write("kaven.hlp", AsText(image));
+}
 
 TEST(HelpPagesTest, LoadHelpFileDecodesTheCrunchedPages) {
   const HelpPalette palette = HelpPaletteOf(ReadWhole(HelpSourceDir() + "palette.txt"));
   const Cells cells = HelpSourceCells(palette);
-  HelpFileFixture f;
-  f.writeHelpFile(CrunchCells(cells));
+  test::TestApp f;
+  WriteHelpFile(f, CrunchCells(cells));
   LoadHelpFile(f.app);
   EXPECT_EQ(f.app.dos.error, 0);
   ASSERT_EQ(f.app.HelpPages.size(), static_cast<size_t>(kHelpCells + 1));
@@ -295,9 +288,9 @@ TEST(HelpPagesTest, LoadHelpFileCutsOffAndClears) {
     Cells cells(c.cells);
     for (int i = 0; i < c.cells; ++i)
       cells[i] = static_cast<std::uint16_t>(0x1700 | ('A' + i / kPageCells));
-    HelpFileFixture f;
+    test::TestApp f;
     std::fill(f.app.HelpPages.begin(), f.app.HelpPages.end(), 0x4E58);  // an earlier load
-    f.writeHelpFile(CrunchCells(cells));
+    WriteHelpFile(f, CrunchCells(cells));
     LoadHelpFile(f.app);
     ASSERT_EQ(f.app.HelpPages.size(), static_cast<size_t>(kHelpCells + 1));
     EXPECT_EQ(f.app.HelpPages[0], 0);
