@@ -5,9 +5,9 @@
 #include <string>
 
 #include "build/run_program.h"
-#include "host/headless.h"
 #include "host/posix_file_system.h"
 #include "host/posix_process_runner.h"
+#include "support/headless_app.h"
 #include "support/temp_dir.h"
 
 namespace kaven {
@@ -22,16 +22,10 @@ TEST(RunProgram, ADosNameStartsTheHostProgramFile) {
             "#!/bin/sh\n{ printf '%s:' \"$0\"; for a; do printf '[%s]' \"$a\"; done; } > '" +
                 (dir.path() / "args").string() + "'\nexit \"$1\"\n");
   std::filesystem::permissions(dir.path() / "tools/report.sh", std::filesystem::perms::owner_all);
-  host::HeadlessDisplay display;
-  host::HeadlessKeys keys;
-  host::FakeClock clock;
-  host::RecordingSpeaker speaker;
-  host::CapturedOutput out;
-  host::FixedSystem system;
   host::PosixFileSystem files;
   host::PosixProcessRunner programs;
-  host::Host h{display, keys, clock, speaker, out, system, files, programs};
-  App app{h};
+  test::HeadlessApp headless(files, programs);
+  App& app = headless.app;
   const std::string full = (dir.path() / "tools/report.sh").string();
 
   EXPECT_EQ(RunProgram(app, "C:" + dir.path().string() + "\\TOOLS\\REPORT.SH 7 C:\\SRC\\A.BAS;"), 7);
@@ -43,7 +37,7 @@ TEST(RunProgram, ADosNameStartsTheHostProgramFile) {
     EXPECT_EQ(RunProgram(app, "TOOLS\\REPORT 0"), -1);  // no default extension
     EXPECT_EQ(RunProgram(app, "REPORT.SH 0"), -1);      // no search path
   }
-  EXPECT_EQ(display.children, 4);
+  EXPECT_EQ(headless.display.children, 4);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/posix_process_runner.h"
+#include "support/captured_run.h"
 #include "support/temp_dir.h"
 
 namespace kaven {
@@ -18,29 +18,21 @@ const std::string kSamples = std::string(KAVEN_BUILD_DIR) + "/samples/";
 // WORK, where the tools run.
 struct Project {
   test::TempDir dir;
-  host::PosixProcessRunner runner;
   std::string output;
 
-  Project() {
-    dir.write("WORK/keep", "");
-    // Runs a tool in WORK with its output in a file.
-    dir.write("run.sh", "cd '" + path("WORK") + "' || exit 99\n\"$@\" > '" + path("output") +
-                            "' 2>&1\n");
-  }
+  Project() { dir.write("WORK/keep", ""); }
   std::string path(std::string_view name) const { return (dir.path() / name).string(); }
-  // The DOS name of a file of the project: "C:" and the host path in capitals
-  // with backslashes, as a user would type it.
+  // The DOS name of a file of the project: "C:" and the host path with
+  // backslashes.
   std::string dos(std::string_view name) const {
     std::string text = "C:" + path(name);
     for (char& c : text) c = c == '/' ? '\\' : c;
     return text;
   }
   int run(std::string_view tool, std::string_view arguments) {
-    const int status =
-        runner.run("/bin/sh", path("run.sh") + " " + kSamples + std::string(tool) + " " +
-                                  std::string(arguments));
-    output = dir.read("output");
-    return status;
+    const test::CapturedRun run = test::RunIn(path("WORK"), kSamples + std::string(tool), arguments);
+    output = run.output;
+    return run.status;
   }
   bool has(std::string_view name) const { return dir.exists(name); }
 };

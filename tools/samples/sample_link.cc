@@ -145,7 +145,7 @@ int Link(int argc, char** argv) {
   const std::string report = "kaven sample program, linked by kaven's sample linker\r\n"
                              "Switches: " + Joined(answers.switches) + "\r\n"
                              "Objects: " + Joined(objects) + "\r\n"
-                             "Libraries: " + Joined(libraries) + "\r\n";
+                             "Libraries: " + Listed(libraries) + "\r\n";
   if (!WriteOutput(files, runFile, "run file", report)) return kCannotLink;
   if (!answers.mapFile.empty() &&
       !WriteOutput(files, WithDefaultExtension(answers.mapFile, ".MAP"), "map file", report))
