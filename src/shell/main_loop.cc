@@ -1,6 +1,7 @@
 #include "appearance/color_screen.h"
 #include "appearance/config.h"
 #include "appearance/help_viewer.h"
+#include "build/build_project.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
 #include "project/read_dialog.h"
@@ -41,6 +42,9 @@ void ActOnKey(App& app, LoopState& s) {
       return;
     case key::kEsc:
       s.finish = 1;
+      return;
+    case key::kTab:
+      BuildProject(app, s.finish);
       return;
     case key::kF1: {
       int redraw = 0;

@@ -1,0 +1,70 @@
+// The module list file: which lines become modules, and which get the
+// source prefix.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "build_fixture.h"
+
+namespace kaven {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct ListCase {
+  std::string list;
+  Lines compiled;
+};
+
+struct ModuleListTest : test::BuildFixture {
+  ModuleListTest() {
+    app.CompileOnly = true;
+    for (const char* name : {"SRC/A.BAS", "SRC/B.BAS", "UTIL.BAS", "LIB/X.BAS", "LIB/Y.BAS"})
+      dir.write(name, "");
+  }
+  // Every module needs compiling again.
+  void RemoveObjects() {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().extension() == ".OBJ") std::filesystem::remove(entry.path());
+  }
+};
+
+TEST_F(ModuleListTest, TheLinesOfTheListAreTheModules) {
+  const ListCase cases[] = {
+      {"A.BAS\r\nB.BAS\r\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},  // no entry after the last line end
+      {"A.BAS\r\nB.BAS", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
+      {"A.BAS\r\nB.BAS\r\n\r\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},  // an empty last line is dropped
+      {"A.BAS\r\nB.BAS\r\n\x1A", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},  // so is an end-of-file mark
+      {"A.BAS\r\n B.BAS", {"SRC\\A.BAS;"}},                       // and a line starting with a blank
+      {"A.BAS\r\n\tB.BAS\r\n", {"SRC\\A.BAS;"}},
+      {"B.BAS", {"SRC\\B.BAS;"}},
+      {"C:UTIL.BAS\r\nLIB\\X.BAS\r\nLIB/Y.BAS\r\nA.BAS\r\n",  // a drive or a directory: as written
+       {"C:UTIL.BAS;", "LIB\\X.BAS;", "LIB/Y.BAS;", "SRC\\A.BAS;"}},
+      {"a.bas\r\n", {"SRC\\a.bas;"}},  // not upper-cased
+  };
+  for (const ListCase& c : cases) {
+    dir.write("SRC/PROG.MAK", c.list);
+    tools.runs.clear();
+    RemoveObjects();
+    EXPECT_EQ(BatchBuild(), 0) << c.list << Output();
+    EXPECT_EQ(tools.Compiled(), c.compiled) << c.list;
+  }
+}
+
+TEST_F(ModuleListTest, WithoutAListTheMainSourceIsTheOneModule) {
+  Set(SourcePath, "src");
+  Set(SourceFile, "  prog  ");
+  EXPECT_EQ(BatchBuild(), 0);
+  EXPECT_EQ(tools.Compiled(), Lines{"SRC\\PROG.BAS;"});
+}
+
+TEST_F(ModuleListTest, ABlankSourcePathTakesTheModulesFromTheCurrentDirectory) {
+  Set(SourcePath, "");
+  Set(SourceFile, "UTIL");
+  dir.write("UTIL.MAK", "UTIL.BAS\r\nLIB\\X.BAS\r\n");
+  EXPECT_EQ(BatchBuild(), 0);
+  EXPECT_EQ(tools.Compiled(), (Lines{"UTIL.BAS;", "LIB\\X.BAS;"}));
+}
+
+}  // namespace
+}  // namespace kaven
