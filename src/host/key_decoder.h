@@ -1,0 +1,53 @@
+// Turns the bytes a terminal sends for keys into DOS key codes.
+//
+// Pure and safe for any input: a sequence it does not know, a mouse report
+// or stray bytes are dropped without taking the keys that follow with them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "host/key_source.h"
+
+namespace kaven::host {
+
+class KeyDecoder {
+ public:
+  // utf8: bytes from 128 up are UTF-8; otherwise the high bit is Meta (Alt).
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // A sequence this terminal sends for a key (from its terminfo entry); it
+  // takes precedence over the built-in knowledge of the common terminals.
+  void addSequence(std::string_view bytes, std::int16_t code);
+
+  // Decodes what can be decoded; an unfinished sequence at the end is kept
+  // for the next bytes.
+  void feed(std::string_view bytes, TypeAhead& out);
+  // True while bytes are kept that may begin a longer sequence.
+  bool pending() const { return !held_.empty(); }
+  // No more bytes came in time: what is kept stands for itself (a lone Esc
+  // is Esc, Esc with a letter is Alt with that letter).
+  void expire(TypeAhead& out);
+
+ private:
+  // Decodes one key from the front of held_; returns the bytes it took, or
+  // 0 when more bytes are needed first (never when final).
+  std::size_t decodeOne(bool final, TypeAhead& out);
+  std::size_t decodeEscape(bool final, TypeAhead& out);
+  std::size_t decodeHigh(bool final, TypeAhead& out);
+  // The table's longest sequence at the front of held_; 0 if none, or if
+  // more bytes could still make a longer one.
+  std::size_t matchTable(bool final, TypeAhead& out, bool& wait) const;
+
+  bool utf8_;
+  std::string held_;
+  std::map<std::string, std::int16_t, std::less<>> table_;
+};
+
+// Minus the scan code of Alt with the key that types c (letters of either
+// case, digits, and the unshifted punctuation of a US keyboard); 0 if none.
+std::int16_t AltKeyCode(unsigned char c);
+
+}  // namespace kaven::host

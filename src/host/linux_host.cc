@@ -1,0 +1,38 @@
+#include "host/linux_host.h"
+
+#include "host/linux_system_info.h"
+#include "host/posix_file_system.h"
+#include "host/posix_process_runner.h"
+#include "host/terminal.h"
+#include "host/terminal_clock.h"
+#include "host/terminal_display.h"
+#include "host/terminal_keys.h"
+#include "host/terminal_output.h"
+
+namespace kaven::host {
+
+struct LinuxHost::Parts {
+  Terminal terminal;
+  TerminalDisplay display{terminal};
+  TerminalKeys keys{terminal, display};
+  TerminalClock clock;
+  TerminalSpeaker speaker{terminal};
+  TerminalOutput out{terminal};
+  LinuxSystemInfo system;
+  PosixFileSystem files;
+  PosixProcessRunner programs;
+  Host host{display, keys, clock, speaker, out, system, files, programs};
+};
+
+LinuxHost::LinuxHost(int argc, char** argv) : parts_(std::make_unique<Parts>()) {
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail_ += ' ';
+    tail_ += argv[i];
+  }
+}
+
+LinuxHost::~LinuxHost() = default;
+
+Host& LinuxHost::host() { return parts_->host; }
+
+}  // namespace kaven::host

@@ -1,0 +1,35 @@
+// What kaven needs to know of a terminal to draw on it and read its keys,
+// taken from its terminfo entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kaven::host {
+
+struct TerminalCaps {
+  // With parameters, in terminfo's notation; expanded by ExpandCap.
+  std::string cup, cuf, setaf, setab, ss;
+  // Without parameters, padding removed.
+  std::string sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
+  std::string clear, smcup, rmcup, bel, acsc;
+  int colors = 0;
+  bool autoMargins = true;  // am: writing the last column wraps
+  bool eatNewline = true;   // xenl: ... but only at the next character
+  // The sequences of this terminal's keys, with their DOS key codes.
+  std::vector<std::pair<std::string, std::int16_t>> keys;
+};
+
+// An ECMA-48 terminal with sixteen colours, the alternate screen and the
+// cursor-style control: for a terminal whose name terminfo does not know.
+TerminalCaps AnsiCaps();
+
+// The capabilities of terminal type term; false when terminfo has no entry.
+bool ReadTerminfo(const char* term, TerminalCaps& caps);
+
+// A parameterised capability with its arguments.
+std::string ExpandCap(const std::string& cap, int p1, int p2 = 0);
+
+}  // namespace kaven::host

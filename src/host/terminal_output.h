@@ -1,0 +1,38 @@
+// Standard output and the bell, on the real terminal.
+#pragma once
+
+#include <string_view>
+
+#include "host/speaker.h"
+#include "host/terminal.h"
+#include "host/text_output.h"
+
+namespace kaven::host {
+
+// Text to standard output.  Each CR LF becomes the line end of the
+// terminal's present modes: "\n" in the shell's modes, to a file or a pipe;
+// CR LF in raw mode, where the terminal adds nothing.
+class TerminalOutput : public TextOutput {
+ public:
+  explicit TerminalOutput(Terminal& terminal) : t_(terminal) {}
+  void write(std::string_view text) override;
+  bool isTerminal() const override { return t_.outputIsTerminal(); }
+
+ private:
+  Terminal& t_;
+};
+
+// The terminal rings its bell once for each tune; the notes' waits are the
+// clock's.  A file or a pipe gets no bell.
+class TerminalSpeaker : public Speaker {
+ public:
+  explicit TerminalSpeaker(Terminal& terminal) : t_(terminal) {}
+  void beginTune(int tune) override;
+  void note(int, int) override {}
+  void endTune() override {}
+
+ private:
+  Terminal& t_;
+};
+
+}  // namespace kaven::host
