@@ -41,6 +41,16 @@ void FrameRow(Console& con, int row, int left, int right, int first, int middle,
   PutAt(con, row, right, last, attr);
 }
 
+// Scrolls the page up one row while the cursor is below its last row.
+void ScrollIfBelow(Console& con) {
+  host::TextPage& page = con.page;
+  while (page.cursorRow > page.rows) {
+    for (int i = 0; i < page.size() - page.cols; ++i) page.set(i, page.get(i + page.cols));
+    for (int i = page.size() - page.cols; i < page.size(); ++i) page.set(i, 0x0720);
+    --page.cursorRow;
+  }
+}
+
 bool ValidMode(int cols, int rows) {
   return (cols == 80 || cols == 40) && (rows == 25 || rows == 43 || rows == 50);
 }
@@ -134,9 +144,41 @@ void WriteLine(Console& con, std::string_view text) {
   WriteText(con, "\r\n");
 }
 
+namespace {
+
+// Standard output on the full screen lands on the page at the cursor, as
+// the console's teletype output does on a PC: characters in attribute 7,
+// CR back to column 1, LF down a row, the page scrolling up at the bottom.
+// So the page and its cursor stay what the user sees, and a child started
+// next writes on from there.
+void Teletype(Console& con, std::string_view text) {
+  host::TextPage& page = con.page;
+  for (unsigned char ch : text) {
+    if (ch == '\r') {
+      page.cursorCol = 1;
+    } else if (ch == '\n') {
+      ++page.cursorRow;
+    } else {
+      if (page.cursorCol > page.cols) {
+        page.cursorCol = 1;
+        ++page.cursorRow;
+      }
+      ScrollIfBelow(con);
+      PutAt(con, page.cursorRow, page.cursorCol++, ch, 7);
+    }
+    ScrollIfBelow(con);
+  }
+}
+
+}  // namespace
+
 void WriteText(Console& con, std::string_view text) {
+  if (con.fullScreen) {
+    con.transcript.append(text);
+    Teletype(con, text);
+    return;
+  }
   con.present();
-  if (con.fullScreen) con.transcript.append(text);
   con.out.write(text);
 }
 

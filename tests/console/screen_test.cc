@@ -100,6 +100,26 @@ TEST(TextModeTest, OnlyModesTheDisplayCanShowAreSet) {
   EXPECT_EQ(GetVideoState(con).cols, 80);
 }
 
+TEST_F(ScreenTest, StandardOutputOnTheFullScreenLandsOnThePageAtTheCursor) {
+  FillBox(con, 1, 1, 25, 80, 0x70, 'x');
+  ClearScreen(con);
+  WriteText(con, "Module name: ");
+  WriteLine(con, "A.BAS");
+  WriteLine(con, "");
+  EXPECT_EQ(RowText(con, 1, 1, 19), "Module name: A.BAS ");
+  EXPECT_EQ(con.page.cursorRow, 3);
+  EXPECT_EQ(con.page.cursorCol, 1);
+  EXPECT_TRUE(h.out.text.empty());
+
+  MoveCursor(con, 25, 79);
+  WriteText(con, "abc");  // "c" runs past the last cell: the page scrolls up
+  EXPECT_EQ(RowText(con, 24, 79, 2), "ab");
+  EXPECT_EQ(RowText(con, 25, 1, 1), "c");
+  EXPECT_EQ(RowText(con, 1, 1, 6), "      ");
+  EXPECT_EQ(con.page.cursorRow, 25);
+  EXPECT_EQ(con.page.cursorCol, 2);
+}
+
 TEST(StandardOutputTest, WriteLineEndsWithCrLfAndPresentsFirst) {
   HeadlessConsole h;
   WriteText(h.con, "Module name: ");
