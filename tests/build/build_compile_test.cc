@@ -6,6 +6,7 @@
 
 #include "build_fixture.h"
 #include "console/text_utils.h"
+#include "host/posix_process_runner.h"
 
 namespace kaven {
 namespace {
@@ -87,18 +88,21 @@ TEST_F(CompileTest, ABlankCompilerPathRunsTheCompilerOfTheCurrentDirectory) {
   EXPECT_EQ(fs::path(tools.runs.at(0).program), fs::current_path() / "BC.EXE");
 }
 
+// The compiler writes on from the third row, under the module's name and an
+// empty row; the linker gets a screen of its own.
 TEST_F(CompileTest, EachCompilerRunsOnAClearedScreenUnderTheModulesName) {
   dir.write("SRC/PROG.MAK", "prog.BAS\r\nLIB\\Extra.BAS\r\n");
   OnMainScreen();
   Lines seen;
   tools.onRun = [this, &seen] {
-    EXPECT_EQ(test::RowText(con, 1), std::string(80, ' '));
+    seen.push_back(Trim(test::RowText(con, 1)));
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trim(test::RowText(con, row)), "") << row;
+    EXPECT_EQ(con.page.cursorRow, seen.back().empty() ? 1 : 3);
+    EXPECT_EQ(con.page.cursorCol, 1);
     EXPECT_FALSE(con.page.cursorHidden());
-    seen.push_back(con.transcript);
   };
   Build();
-  EXPECT_EQ(seen, (Lines{"Module name: SRC\\PROG.BAS\r\n\r\n",
-                         "Module name: LIB\\EXTRA.BAS\r\n\r\n", ""}));
+  EXPECT_EQ(seen, (Lines{"Module name: SRC\\PROG.BAS", "Module name: LIB\\EXTRA.BAS", ""}));
   EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\prog.BAS;", "LIB\\Extra.BAS;"}));
 }
 
@@ -174,6 +178,39 @@ TEST_F(CompileTest, ACompilerThatDidNotStartIsToldWithinTheStatusLine) {
   tools.compileRules = {{"LONG", -1}};
   EXPECT_EQ(FailureOnScreen(), "Could not start BC.EXE - press any key");
   EXPECT_FALSE(dir.exists("A_RATHER_LONG_MODULE_NAME_INDEED.OBJ"));
+}
+
+}  // namespace
+}  // namespace kaven
+
+namespace kaven {
+namespace {
+
+// On the real host: a BC.EXE that is no program does not start (-1), and
+// that is a failed module, not a compiled one.
+TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
+  test::TempDir dir;
+  const test::ChangeDir here(dir.path());
+  dir.write("TOOLS/BC.EXE", "not a program\n");  // and not executable either
+  dir.write("SRC/PROG.BAS", "PRINT\r\n");
+  host::PosixFileSystem files;
+  host::PosixProcessRunner programs;
+  test::HeadlessApp h(files, programs);
+  h.app.project[CompilerPath].assign("TOOLS");
+  h.app.project[SourcePath].assign("SRC");
+  h.app.project[SourceFile].assign("PROG");
+  h.app.CompileOnly = true;
+  h.app.BatchMode = true;
+  int finish = 0;
+  try {
+    BuildProject(h.app, finish);
+    ADD_FAILURE() << "the build went through";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 50);
+  }
+  EXPECT_EQ(h.out.text, "Module name: SRC\\PROG.BAS\r\n\r\n\r\nCould not start BC.EXE for SRC\\PROG.BAS\r\n");
+  EXPECT_EQ(finish, 0);
+  EXPECT_TRUE(GetAttributes(h.app.dos, "SRC\\PROG.BAS") & host::attribute::kArchive);
 }
 
 }  // namespace

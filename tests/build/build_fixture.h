@@ -114,11 +114,15 @@ struct BuildFixture : ::testing::Test {
   }
 
   void Set(int setting, std::string_view value) { app.project[setting].assign(value); }
-  // The main screen is up, as when Tab builds.
-  void OnMainScreen() { SetTextMode(con, 80, 25); }
+  // The main screen is up, as when Tab builds: kaven's full screen.
+  void OnMainScreen() {
+    if (!con.fullScreen) SetTextMode(con, 80, 25);
+  }
   void Build() { BuildProject(app, finish); }
-  // Runs part of a build unattended: its exit code, 0 when it returned.
+  // Runs part of a build unattended, on the shell's screen as batch mode
+  // does: its exit code, 0 when it returned.
   int Batch(const std::function<void()>& run) {
+    if (con.fullScreen) SetTextMode(con, 80, 25);  // the shell's own mode again
     app.BatchMode = true;
     try {
       run();

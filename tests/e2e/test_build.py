@@ -1,0 +1,87 @@
+"""Building in a real terminal with the demo project and kaven's sample
+compiler and linker: a failed compile leaves the compiler's message on the
+screen under the status line, a successful build ends kaven, and an
+unattended build reports through its exit code."""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kaventerm import run_tests  # noqa: E402
+
+TITLE = "Morvath Version 1.22"
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def demo(k):
+    """Lays out the demo project in the terminal's directory and runs the
+    kaven copied there, beside its data file; returns the directory."""
+    d = os.path.join(k.tmp, "demo")
+    subprocess.run([os.path.join(REPO, "scripts", "demo-setup"), d, k.build], check=True,
+                   stdout=subprocess.DEVNULL)
+    k.kaven = os.path.join(d, "kaven")
+    return d
+
+
+def setting(d, n):
+    """Setting n (from 1) of the demo's data file, trimmed."""
+    with open(os.path.join(d, "linker.lnk"), "rb") as f:
+        return f.read()[(n - 1) * 45: n * 45].decode("ascii").strip()
+
+
+def spoil(d, module):
+    """Gives module a line that the sample compiler refuses."""
+    with open(os.path.join(d, "SRC", module), "a", newline="") as f:
+        f.write("! not a statement\r\n")
+
+
+def test_a_failed_compile_is_told_under_the_compilers_output(k):
+    d = demo(k)
+    spoil(d, "GREET.BAS")
+    k.start(cwd=d)
+    k.wait_for(TITLE)
+    k.keys("Tab")
+    module = (setting(d, 3) + "\\GREET.BAS").upper()  # SourcePath and the entry
+    # The status line holds 67 characters from column 14.
+    status = (module + " has errors  - press any key")[:67]
+    k.wait_at(25, 14, status)
+    screen = k.text()
+    assert k.row(1).rstrip() == "Module name: " + module, screen
+    assert k.row(2).strip() == "", screen
+    assert k.row(3).startswith("BC.EXE - kaven's sample compiler"), screen
+    assert "error: line refused" in screen, screen  # the compiler's own message
+    assert TITLE not in screen
+    k.keys("x")
+    k.wait_at(1, 22, TITLE)
+    assert "error: line refused" not in k.text()
+    assert not os.path.exists(os.path.join(d, "linktemp"))
+    k.keys("Escape")
+    assert k.wait_exit() == 0
+
+
+def test_a_successful_build_ends_kaven_and_gives_the_shell_its_screen_back(k):
+    d = demo(k)
+    k.start(cwd=d)
+    k.wait_for(TITLE)
+    k.keys("Tab")
+    assert k.wait_exit(timeout=30) == 0
+    k.wait_for("shell text before kaven")
+    assert TITLE not in k.text()
+    assert os.path.exists(os.path.join(d, "DEMO.EXE"))
+    assert not os.path.exists(os.path.join(d, "linktemp"))
+    for module in ("DEMO", "GREET", "SQUARES", "BANNER"):
+        assert os.path.exists(os.path.join(d, module + ".OBJ")), module
+
+
+def test_an_unattended_build_ends_with_its_exit_code(k):
+    d = demo(k)
+    spoil(d, "SQUARES.BAS")
+    k.start(args=["/C", "LINKER"], cwd=d)
+    assert k.wait_exit(timeout=30) == 50
+    screen = k.wait_for("Errors in ")
+    assert "SQUARES.BAS" in screen.split("Errors in ", 1)[1], screen
+
+
+if __name__ == "__main__":
+    run_tests(globals())
