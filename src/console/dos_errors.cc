@@ -12,16 +12,18 @@ constexpr int kUndefined = 127;
 // Operating-system error codes 0 to 33; higher codes give 127 as well.  The
 // codes from 19 on also stand for the services' own conditions.
 constexpr std::array<int, 34> kByCode = {
-    kUndefined, kUndefined, 53, 76, 78, 75, 52, kUndefined, kUndefined, kUndefined,
-    kUndefined, kUndefined, kUndefined, kUndefined, kUndefined, 77, 75, 74, 53, 64,
-    58, 61, 67, 62, 80, 81, 82, 83, 84, 73, 85, 86, 87, kUndefined};
+    kUndefined, kUndefined, 53,         76,         78,         75,         52,
+    kUndefined, kUndefined, kUndefined, kUndefined, kUndefined, kUndefined, kUndefined,
+    kUndefined, 77,         75,         74,         53,         64,         58,
+    61,         67,         62,         80,         81,         82,         83,
+    84,         73,         85,         86,         87,         kUndefined};
 
 // Device error codes of the critical-error handler, 0 to 12.
 constexpr std::array<int, 13> kByDevice = {70, 68, 71, 57, 57, 57, 57, 72, 57, 27, 25, 57, 57};
 
 int ByCode(int code) {
   return code >= 0 && code < static_cast<int>(kByCode.size()) ? kByCode[static_cast<size_t>(code)]
-                                                               : kUndefined;
+                                                              : kUndefined;
 }
 
 bool AccessDenied(const host::DosStatus& status) {
@@ -64,7 +66,7 @@ int CreateErrorNumber(Dos& dos, std::string_view spec, const host::DosStatus& st
   if (!dos.fs.getAttributes(spec, attributes).ok()) return error_no::kDirectoryFull;
   if (attributes & host::attribute::kReadOnly) return error_no::kReadOnlyConflict;
   return status.extended == host::dos_code::kDiskFull ? error_no::kDiskFull
-                                                       : error_no::kAccessDenied;
+                                                      : error_no::kAccessDenied;
 }
 
 bool Failed(Dos& dos, const host::DosStatus& status) {

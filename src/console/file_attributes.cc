@@ -14,7 +14,8 @@ int GetAttributes(Dos& dos, std::string_view spec) {
 
 void SetAttributes(Dos& dos, std::string_view spec, int attr) {
   dos.error = 0;
-  if (const auto checked = CheckedSpec(dos, spec)) Failed(dos, dos.fs.setAttributes(*checked, attr & 0xFF));
+  if (const auto checked = CheckedSpec(dos, spec))
+    Failed(dos, dos.fs.setAttributes(*checked, attr & 0xFF));
 }
 
 }  // namespace kaven

@@ -7,23 +7,27 @@
 namespace kaven {
 namespace {
 
-// The transfer size, or 0 with error 83.
-std::int64_t CheckedSize(Dos& dos, int elemType, std::int32_t count) {
-  const std::int64_t size = TransferSize(elemType, count);
+// Clears the error number and checks the request: the specification
+// without its fill and the transfer size, or false with error 64 or 83.
+bool CheckedRequest(Dos& dos, std::string_view spec, int elemType, std::int32_t count,
+                    std::string_view& checked, std::int64_t& size) {
+  dos.error = 0;
+  const auto valid = CheckedSpec(dos, spec);
+  if (!valid) return false;
+  checked = *valid;
+  size = TransferSize(elemType, count);
   if (size == 0) dos.error = error_no::kBufferTooSmall;
-  return size;
+  return size != 0;
 }
 
 }  // namespace
 
 void LoadBlock(Dos& dos, std::string_view spec, void* buffer, int elemType, std::int32_t count) {
-  dos.error = 0;
-  const auto checked = CheckedSpec(dos, spec);
-  if (!checked) return;
-  const std::int64_t size = CheckedSize(dos, elemType, count);
-  if (size == 0) return;
+  std::string_view checked;
+  std::int64_t size = 0;
+  if (!CheckedRequest(dos, spec, elemType, count, checked, size)) return;
   int handle = -1;
-  if (const host::DosStatus status = dos.fs.open(*checked, host::OpenMode::Read, handle);
+  if (const host::DosStatus status = dos.fs.open(checked, host::OpenMode::Read, handle);
       !status.ok()) {
     dos.error = OpenErrorNumber(status);
     return;
@@ -38,14 +42,12 @@ void LoadBlock(Dos& dos, std::string_view spec, void* buffer, int elemType, std:
 // leaves the old file as it was.
 void SaveBlock(Dos& dos, std::string_view spec, const void* buffer, int elemType,
                std::int32_t count) {
-  dos.error = 0;
-  const auto checked = CheckedSpec(dos, spec);
-  if (!checked) return;
-  const std::int64_t size = CheckedSize(dos, elemType, count);
-  if (size == 0) return;
+  std::string_view checked;
+  std::int64_t size = 0;
+  if (!CheckedRequest(dos, spec, elemType, count, checked, size)) return;
   int handle = -1;
-  if (const host::DosStatus status = dos.fs.createReplacement(*checked, handle); !status.ok()) {
-    dos.error = CreateErrorNumber(dos, *checked, status);
+  if (const host::DosStatus status = dos.fs.createReplacement(checked, handle); !status.ok()) {
+    dos.error = CreateErrorNumber(dos, checked, status);
     return;
   }
   if (!WritePieces(dos, handle, buffer, size)) {

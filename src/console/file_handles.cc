@@ -61,7 +61,8 @@ std::int32_t FileLength(Dos& dos, int handle) {
       Failed(dos, dos.fs.seek(handle, 0, host::SeekOrigin::End, end)) ||
       Failed(dos, dos.fs.seek(handle, here, host::SeekOrigin::Start, back)))
     return -1;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(end, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(end, std::numeric_limits<std::int32_t>::max()));
 }
 
 void ReadBlock(Dos& dos, int handle, void* buffer, std::int32_t count) {

@@ -66,7 +66,8 @@ void TakeLines(Dos& dos, std::vector<std::string>& lines) {
   }
   std::int32_t offset = 0;
   for (int i = 0; i < count; ++i)
-    lines[static_cast<size_t>(i)] = std::string(static_cast<size_t>(NextLine(bytes, offset, end)), ' ');
+    lines[static_cast<size_t>(i)] =
+        std::string(static_cast<size_t>(NextLine(bytes, offset, end)), ' ');
   SplitLines(lines, 0, bytes, count);
 }
 
@@ -95,8 +96,7 @@ int NextLine(const std::uint8_t* buffer, std::int32_t& offset, std::int32_t end)
   return length;
 }
 
-void SplitLines(std::vector<std::string>& lines, int first, const std::uint8_t* buffer,
-                int count) {
+void SplitLines(std::vector<std::string>& lines, int first, const std::uint8_t* buffer, int count) {
   for (int i = first; i < first + count && i >= 0 && static_cast<size_t>(i) < lines.size(); ++i) {
     std::string& line = lines[static_cast<size_t>(i)];
     std::copy(buffer, buffer + line.size(), line.begin());

@@ -27,7 +27,6 @@ void TakeLines(Dos& dos, std::vector<std::string>& lines);
 int CountLines(const std::uint8_t* buffer, std::int32_t size);
 std::int32_t TextLength(const std::uint8_t* buffer, std::int32_t size);
 int NextLine(const std::uint8_t* buffer, std::int32_t& offset, std::int32_t end);
-void SplitLines(std::vector<std::string>& lines, int first, const std::uint8_t* buffer,
-                int count);
+void SplitLines(std::vector<std::string>& lines, int first, const std::uint8_t* buffer, int count);
 
 }  // namespace kaven

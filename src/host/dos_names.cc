@@ -68,7 +68,9 @@ std::string FoldedName(std::string_view name) {
   return folded;
 }
 
-bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 bool MatchesWildcards(std::string_view pattern, std::string_view name) {
   if (Glob(pattern, name)) return true;

@@ -23,7 +23,9 @@ DosStatus OpenRegular(const std::string& path, int flags, int& fd) {
   fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     // O_NOFOLLOW met a symbolic link that appeared meanwhile.
-    return errno == ELOOP ? Denied() : StatusFromErrno(errno, (flags & O_CREAT) ? CallKind::Create : CallKind::Open);
+    return errno == ELOOP
+               ? Denied()
+               : StatusFromErrno(errno, (flags & O_CREAT) ? CallKind::Create : CallKind::Open);
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -78,11 +80,18 @@ DosStatus PosixFileSystem::open(std::string_view path, OpenMode mode, int& handl
   return keep({fd, writable, false, {}, {}}, handle);
 }
 
-DosStatus PosixFileSystem::create(std::string_view path, int& handle) {
+DosStatus PosixFileSystem::prepareNewFile(std::string_view path, int& handle,
+                                          NameResolver::Resolved& r) {
   handle = -1;
   if (freeHandle() < 0) return DosStatus::Failed(dos_code::kTooManyOpenFiles);
-  const NameResolver::Resolved r = resolve(path);
-  if (r.code == 3 || r.name.empty()) return r.code == 3 ? DosStatus::Failed(3) : Denied();
+  r = resolve(path);
+  if (r.code == 3) return DosStatus::Failed(dos_code::kPathNotFound);
+  return r.name.empty() ? Denied() : DosStatus{};
+}
+
+DosStatus PosixFileSystem::create(std::string_view path, int& handle) {
+  NameResolver::Resolved r;
+  if (DosStatus status = prepareNewFile(path, handle, r); !status.ok()) return status;
   struct stat st;
   if (r.code == 0 && lstat(r.path.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) {
@@ -101,12 +110,11 @@ DosStatus PosixFileSystem::create(std::string_view path, int& handle) {
 }
 
 DosStatus PosixFileSystem::createReplacement(std::string_view path, int& handle) {
-  handle = -1;
-  if (freeHandle() < 0) return DosStatus::Failed(dos_code::kTooManyOpenFiles);
-  const NameResolver::Resolved r = resolve(path);
-  if (r.code == 3 || r.name.empty()) return r.code == 3 ? DosStatus::Failed(3) : Denied();
+  NameResolver::Resolved r;
+  if (DosStatus status = prepareNewFile(path, handle, r); !status.ok()) return status;
   struct stat old;
-  const bool replacesFile = r.code == 0 && lstat(r.path.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
+  const bool replacesFile =
+      r.code == 0 && lstat(r.path.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
   if (replacesFile && (!S_ISREG(old.st_mode) || ReadOnly(old))) return Denied();
   std::string newPath;
   int fd = -1;
@@ -210,7 +218,7 @@ DosStatus PosixFileSystem::seek(int handle, std::int64_t offset, SeekOrigin orig
   position = 0;
   OpenHandle* open = find(handle);
   if (open == nullptr) return BadHandle();
-  const int whence = origin == SeekOrigin::Start ? SEEK_SET
+  const int whence = origin == SeekOrigin::Start     ? SEEK_SET
                      : origin == SeekOrigin::Current ? SEEK_CUR
                                                      : SEEK_END;
   const off_t at = lseek(open->fd, static_cast<off_t>(offset), whence);

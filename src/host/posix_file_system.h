@@ -50,6 +50,9 @@ class PosixFileSystem : public FileSystem {
   };
 
   NameResolver::Resolved resolve(std::string_view dosPath);
+  // Where a new file of path goes: its directory must exist and a handle
+  // must be free.
+  DosStatus prepareNewFile(std::string_view path, int& handle, NameResolver::Resolved& r);
   OpenHandle* find(int handle);
   int freeHandle() const;
   DosStatus keep(OpenHandle open, int& handle);

@@ -37,10 +37,15 @@ TEST_F(BlockTest, AShortFileFillsWhatItHoldsAndGives62) {
 TEST_F(BlockTest, LoadBlockErrors) {
   dir.write("f", "0123456789");
   char buffer[16];
-  for (const auto& [spec, type, count, error] : std::vector<std::tuple<std::string, int, int, int>>{
-           {path("f"), 0, 1, 83}, {path("f"), -5, 1, 83}, {path("f"), -1, 0, 83},
-           {path("f"), 1, -3, 83}, {path("missing"), 1, 1, 53}, {path("nodir/f"), 1, 1, 76},
-           {"", 1, 1, 64}, {path("f"), -4, 1, 0}}) {
+  for (const auto& [spec, type, count, error] :
+       std::vector<std::tuple<std::string, int, int, int>>{{path("f"), 0, 1, 83},
+                                                           {path("f"), -5, 1, 83},
+                                                           {path("f"), -1, 0, 83},
+                                                           {path("f"), 1, -3, 83},
+                                                           {path("missing"), 1, 1, 53},
+                                                           {path("nodir/f"), 1, 1, 76},
+                                                           {"", 1, 1, 64},
+                                                           {path("f"), -4, 1, 0}}) {
     LoadBlock(dos, spec, buffer, type, count);
     EXPECT_EQ(LastError(dos), error) << spec << " " << type << " " << count;
   }
@@ -99,19 +104,29 @@ TEST_F(BlockTest, AFailedSaveLeavesTheOldFile) {
       {"full disk", [](auto& f) { f.shortTransfer(FsOp::Write, 100); }, 61},
       {"full at once", [](auto& f) { f.shortTransfer(FsOp::Write, 0); }, 61},
       {"I/O error", [](auto& f) { f.fail(FsOp::Write, DosStatus::DeviceError(12)); }, 57},
-      {"second piece", [](auto& f) { f.fail(FsOp::Write, DosStatus::DeviceError(12)).after(1); }, 57},
-      {"write protect", [](auto& f) { f.fail(FsOp::CreateReplacement, DosStatus::DeviceError(0)); }, 70},
+      {"second piece", [](auto& f) { f.fail(FsOp::Write, DosStatus::DeviceError(12)).after(1); },
+       57},
+      {"write protect", [](auto& f) { f.fail(FsOp::CreateReplacement, DosStatus::DeviceError(0)); },
+       70},
       {"no room for the new file",
-       [](auto& f) { f.fail(FsOp::CreateReplacement, DosStatus::Failed(5, host::dos_code::kDiskFull)); }, 61},
-      {"commit fails", [](auto& f) { f.fail(FsOp::CommitReplacement, DosStatus::DeviceError(12)); }, 57},
+       [](auto& f) {
+         f.fail(FsOp::CreateReplacement, DosStatus::Failed(5, host::dos_code::kDiskFull));
+       },
+       61},
+      {"commit fails", [](auto& f) { f.fail(FsOp::CommitReplacement, DosStatus::DeviceError(12)); },
+       57},
       {"commit on full disk",
-       [](auto& f) { f.fail(FsOp::CommitReplacement, DosStatus::Failed(5, host::dos_code::kDiskFull)); }, 61},
+       [](auto& f) {
+         f.fail(FsOp::CommitReplacement, DosStatus::Failed(5, host::dos_code::kDiskFull));
+       },
+       61},
   };
   for (const Case& c : cases) {
     dir.write("data.lnk", old);
     files.clearFaults();
     c.fault(files);
-    const std::string& bytes = c.what == std::string("second piece") ? std::string(70000, 'b') : settings;
+    const std::string& bytes =
+        c.what == std::string("second piece") ? std::string(70000, 'b') : settings;
     SaveBlock(dos, path("data.lnk"), bytes.data(), 1, static_cast<std::int32_t>(bytes.size()));
     EXPECT_EQ(LastError(dos), c.error) << c.what;
     EXPECT_EQ(dir.read("data.lnk"), old) << c.what;
@@ -123,9 +138,11 @@ TEST_F(BlockTest, SaveBlockErrorsOfCreate) {
   dir.write("locked.lnk", "keep");
   makeReadOnly("locked.lnk");
   const std::string settings(585, 's');
-  for (const auto& [spec, count, error] : std::vector<std::tuple<std::string, int, int>>{
-           {path("LOCKED.LNK"), 13, 87}, {path("nodir\\x.lnk"), 13, 76}, {"", 13, 64},
-           {path("new.lnk"), 0, 83}}) {
+  for (const auto& [spec, count, error] :
+       std::vector<std::tuple<std::string, int, int>>{{path("LOCKED.LNK"), 13, 87},
+                                                      {path("nodir\\x.lnk"), 13, 76},
+                                                      {"", 13, 64},
+                                                      {path("new.lnk"), 0, 83}}) {
     SaveBlock(dos, spec, settings.data(), 45, count);
     EXPECT_EQ(LastError(dos), error) << spec;
   }

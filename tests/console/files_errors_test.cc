@@ -16,17 +16,22 @@ using host::DosStatus;
 
 TEST(ErrorMessage, EveryNumberOfTheTable) {
   const std::vector<std::pair<int, std::string>> table = {
-      {7, "Out of memory"}, {14, "Out of string space"}, {25, "Device fault"},
-      {27, "Out of paper"}, {52, "Bad file number"}, {53, "File not found"},
-      {57, "Device I/O error"}, {58, "File already exists"}, {61, "Disk is full"},
-      {62, "Input past end"}, {64, "Bad filename"}, {67, "Directory is full"},
-      {68, "Device unavailable"}, {70, "Write protect violation"}, {71, "Drive not ready"},
-      {72, "Disk media error"}, {73, "Network not installed"}, {74, "Rename across disks"},
-      {75, "Access denied"}, {76, "Path not found"}, {77, "Invalid drive spec"},
-      {78, "Too many handles"}, {79, "Bad FAT image"}, {80, "Invalid time data"},
-      {81, "Invalid date data"}, {82, "Invalid parameter"}, {83, "Buffer too small"},
-      {84, "Current directory renamed"}, {85, "Locking conflict"}, {86, "Sharing conflict"},
-      {87, "Read-only conflict"}, {100, "Insufficient number of elements"}};
+      {7, "Out of memory"},          {14, "Out of string space"},
+      {25, "Device fault"},          {27, "Out of paper"},
+      {52, "Bad file number"},       {53, "File not found"},
+      {57, "Device I/O error"},      {58, "File already exists"},
+      {61, "Disk is full"},          {62, "Input past end"},
+      {64, "Bad filename"},          {67, "Directory is full"},
+      {68, "Device unavailable"},    {70, "Write protect violation"},
+      {71, "Drive not ready"},       {72, "Disk media error"},
+      {73, "Network not installed"}, {74, "Rename across disks"},
+      {75, "Access denied"},         {76, "Path not found"},
+      {77, "Invalid drive spec"},    {78, "Too many handles"},
+      {79, "Bad FAT image"},         {80, "Invalid time data"},
+      {81, "Invalid date data"},     {82, "Invalid parameter"},
+      {83, "Buffer too small"},      {84, "Current directory renamed"},
+      {85, "Locking conflict"},      {86, "Sharing conflict"},
+      {87, "Read-only conflict"},    {100, "Insufficient number of elements"}};
   int defined = 0;
   for (int n = -300; n < 300; ++n) {
     const std::string text = ErrorMessage(n);
@@ -38,8 +43,9 @@ TEST(ErrorMessage, EveryNumberOfTheTable) {
 }
 
 TEST(ErrorNumberFor, OperatingSystemCodes) {
-  const int want[] = {127, 127, 53, 76, 78, 75, 52, 127, 127, 127, 127, 127, 127, 127, 127, 77, 75,
-                      74, 53, 64, 58, 61, 67, 62, 80, 81, 82, 83, 84, 73, 85, 86, 87, 127, 127, 127};
+  const int want[] = {127, 127, 53,  76, 78, 75, 52, 127, 127, 127, 127, 127,
+                      127, 127, 127, 77, 75, 74, 53, 64,  58,  61,  67,  62,
+                      80,  81,  82,  83, 84, 73, 85, 86,  87,  127, 127, 127};
   for (int code = 0; code < static_cast<int>(std::size(want)); ++code)
     EXPECT_EQ(ErrorNumberFor(DosStatus::Failed(code)), want[code]) << code;
   EXPECT_EQ(ErrorNumberFor(DosStatus::Failed(1000)), 127);
@@ -50,7 +56,8 @@ TEST(ErrorNumberFor, DeviceErrors) {
   for (int device = 0; device < static_cast<int>(std::size(want)); ++device)
     EXPECT_EQ(ErrorNumberFor(DosStatus::DeviceError(device)), want[device]) << device;
   for (int device : {0, 2, 12}) {
-    EXPECT_EQ(ErrorNumberFor(DosStatus::DeviceError(device, host::dos_code::kSharingViolation)), 86);
+    EXPECT_EQ(ErrorNumberFor(DosStatus::DeviceError(device, host::dos_code::kSharingViolation)),
+              86);
     EXPECT_EQ(ErrorNumberFor(DosStatus::DeviceError(device, host::dos_code::kLockViolation)), 85);
   }
 }

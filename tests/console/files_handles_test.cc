@@ -29,9 +29,12 @@ TEST_F(HandleTest, CreateFileErrors) {
   dir.write("locked", "keep");
   makeReadOnly("locked");
   std::filesystem::create_directory(dir.path() / "sub");
-  for (const auto& [spec, error] : std::vector<std::pair<std::string, int>>{
-           {path("locked"), 87}, {path("nodir\\x"), 76}, {path("sub"), 75}, {"", 64},
-           {std::string(65, 'x'), 64}}) {
+  for (const auto& [spec, error] :
+       std::vector<std::pair<std::string, int>>{{path("locked"), 87},
+                                                {path("nodir\\x"), 76},
+                                                {path("sub"), 75},
+                                                {"", 64},
+                                                {std::string(65, 'x'), 64}}) {
     CreateFile(dos, spec);
     EXPECT_EQ(LastError(dos), error) << spec;
   }
@@ -42,7 +45,8 @@ TEST_F(HandleTest, CreateFileErrors) {
 // at all (the directory is full), a read-only file, or anything else.
 TEST_F(HandleTest, CreateRefinesAccessDenied) {
   dir.write("exists", "x");
-  const DosStatus full = DosStatus::Failed(host::dos_code::kAccessDenied, host::dos_code::kDiskFull);
+  const DosStatus full =
+      DosStatus::Failed(host::dos_code::kAccessDenied, host::dos_code::kDiskFull);
   files.fail(FsOp::Create, full);
   CreateFile(dos, path("new"));
   EXPECT_EQ(LastError(dos), 67);
@@ -174,7 +178,9 @@ TEST_F(HandleTest, AFullDiskIsAShortWriteAndADeviceErrorEndsTheWrite) {
            {DosStatus::DeviceError(host::device_code::kWriteProtect), 70},
            {DosStatus::DeviceError(host::device_code::kGeneralFailure), 57},
            {DosStatus::DeviceError(10), 25},
-           {DosStatus::DeviceError(host::device_code::kGeneralFailure, host::dos_code::kLockViolation), 85},
+           {DosStatus::DeviceError(host::device_code::kGeneralFailure,
+                                   host::dos_code::kLockViolation),
+            85},
            {DosStatus::DeviceError(3, host::dos_code::kSharingViolation), 86}}) {
     files.clearFaults();
     files.fail(FsOp::Write, status);

@@ -69,7 +69,8 @@ TEST_F(SearchTest, FileCountSkipsNamesAListCouldNotHold) {
 }
 
 TEST_F(SearchTest, ReadFileNamesFillsTwelveCharacterSlots) {
-  std::vector<std::string> names = {path("*.LNK"), std::string(12, '#'), "ABCDEFGHIJKLMNOP", "unused"};
+  std::vector<std::string> names = {path("*.LNK"), std::string(12, '#'), "ABCDEFGHIJKLMNOP",
+                                    "unused"};
   ReadFileNames(dos, names);
   EXPECT_EQ(LastError(dos), 0);
   EXPECT_EQ(names[1], "B.LNK       ");
@@ -96,9 +97,11 @@ TEST_F(SearchTest, ReadFileNamesNeverWritesPastTheList) {
 }
 
 TEST_F(SearchTest, ReadFileNamesErrors) {
-  for (const auto& [spec, error] : std::vector<std::pair<std::string, int>>{
-           {path("*.xyz"), 53}, {path("averyveryverylongname.lnk"), 53},
-           {path("no\\*.lnk"), 76}, {"", 64}}) {
+  for (const auto& [spec, error] :
+       std::vector<std::pair<std::string, int>>{{path("*.xyz"), 53},
+                                                {path("averyveryverylongname.lnk"), 53},
+                                                {path("no\\*.lnk"), 76},
+                                                {"", 64}}) {
     std::vector<std::string> names = {spec, std::string(12, '-')};
     ReadFileNames(dos, names);
     EXPECT_EQ(LastError(dos), error) << spec;
@@ -162,7 +165,10 @@ TEST(SortStrings, ByBytesAPrefixFirst) {
       {{"x", "C", "B", "A"}, 1, 2, false, {"x", "B", "C", "A"}},
       {{"C", "B", "A"}, 1, 10, false, {"C", "A", "B"}},  // never past the end
       {{"C", "B"}, 5, 2, false, {"C", "B"}},
-      {{"LINKER.LNK  ", "LINK.LNK    ", "A.LNK       "}, 0, 3, false,
+      {{"LINKER.LNK  ", "LINK.LNK    ", "A.LNK       "},
+       0,
+       3,
+       false,
        {"A.LNK       ", "LINK.LNK    ", "LINKER.LNK  "}},
   };
   for (Case c : cases) {

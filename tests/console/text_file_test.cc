@@ -38,7 +38,7 @@ TEST_F(TextFileTest, LinesOfAFile) {
       {"A\x1A", 1, {"A"}},
       {"\r\n", 1, {""}},
       {"\r\n\r\nX", 3, {"", "", "X"}},
-      {"A\nB\r\nC", 2, {"A\nB", "C"}},  // an LF without a CR stays in the line
+      {"A\nB\r\nC", 2, {"A\nB", "C"}},   // an LF without a CR stays in the line
       {"A\rB\r\nC", 3, {"A", "", "C"}},  // the byte after a CR is dropped, whatever it is
       {"TAB\tLINE \r\n  indented\r\n", 2, {"TAB\tLINE ", "  indented"}},
       {"M\0D\r\nE"s, 2, {"M\0D"s, "E"}},
@@ -108,7 +108,7 @@ TEST_F(TextFileTest, TooFewElementsFillsNothing) {
   EXPECT_EQ(LastError(dos), 100);
   EXPECT_EQ(lines, std::vector<std::string>(2, "keep"));
   EXPECT_TRUE(dos.loadBuffer.empty());  // released all the same
-  TakeLines(dos, lines);  // nothing loaded: nothing taken
+  TakeLines(dos, lines);                // nothing loaded: nothing taken
   EXPECT_EQ(LastError(dos), 0);
   EXPECT_EQ(lines, std::vector<std::string>(2, "keep"));
 }
@@ -129,10 +129,10 @@ TEST(TextLines, CountLines) {
     int want;
   };
   // Each buffer holds a NUL after its bytes, as the load buffer does.
-  const Case cases[] = {{"", 0, 0},           {"ABC", 3, 1},          {"A\r", 2, 1},
-                        {"A\r\n", 3, 1},       {"A\r\nB", 4, 2},       {"A\r\n\x1A", 4, 2},
-                        {"A\rB", 3, 2},        {"\r\r\r", 3, 3},       {"A\r\nB\r\n", 6, 2},
-                        {"A\r\nB\r\n", 5, 2},  {"A\r\nB\r\n", 4, 2},   {"ABC", -4, 0}};
+  const Case cases[] = {{"", 0, 0},           {"ABC", 3, 1},        {"A\r", 2, 1},
+                        {"A\r\n", 3, 1},      {"A\r\nB", 4, 2},     {"A\r\n\x1A", 4, 2},
+                        {"A\rB", 3, 2},       {"\r\r\r", 3, 3},     {"A\r\nB\r\n", 6, 2},
+                        {"A\r\nB\r\n", 5, 2}, {"A\r\nB\r\n", 4, 2}, {"ABC", -4, 0}};
   for (const Case& c : cases) {
     const std::string buffer = c.bytes + '\0';
     EXPECT_EQ(CountLines(reinterpret_cast<const std::uint8_t*>(buffer.data()), c.size), c.want)
@@ -145,7 +145,8 @@ TEST(TextLines, TextLength) {
     std::string bytes;
     std::int32_t want;
   };
-  const Case cases[] = {{"AB\0\0"s, 1}, {"AB\x1A\0"s, 1}, {"\0\0"s, 0}, {"ABCD", 3}, {"A\0B\0"s, 2}};
+  const Case cases[] = {
+      {"AB\0\0"s, 1}, {"AB\x1A\0"s, 1}, {"\0\0"s, 0}, {"ABCD", 3}, {"A\0B\0"s, 2}};
   for (const Case& c : cases)
     EXPECT_EQ(TextLength(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
                          static_cast<std::int32_t>(c.bytes.size())),

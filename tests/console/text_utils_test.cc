@@ -25,8 +25,11 @@ TEST(TextUtils, ReplaceChar) {
   struct Case {
     std::string s, from, to, want;
   };
-  const Case cases[] = {{"A,B", ",", ";", "A;B"}, {"A,B", "", ";", "A,B"}, {"A,B", ",", "", "A,B"},
-                        {"", ",", ";", ""},        {"a,,b,", ",;", ";,", "a;;b;"}};
+  const Case cases[] = {{"A,B", ",", ";", "A;B"},
+                        {"A,B", "", ";", "A,B"},
+                        {"A,B", ",", "", "A,B"},
+                        {"", ",", ";", ""},
+                        {"a,,b,", ",;", ";,", "a;;b;"}};
   for (Case c : cases) {
     ReplaceChar(c.s, c.from, c.to);
     EXPECT_EQ(c.s, c.want);
@@ -38,9 +41,11 @@ TEST(TextUtils, CountOccurrencesWithTheWildcard) {
     std::string_view text, pattern;
     int want;
   };
-  const Case cases[] = {{"AAAA", "AA", 2}, {"AAAA", "A?A", 1}, {"A,B;C", ";", 1}, {"", "A", 0},
-                        {"ABC", "", 0},    {"AB", "ABC", 0},   {"a+b+c", "?+", 2}, {"AAA", "??", 1}};
-  for (const Case& c : cases) EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want) << c.text << " " << c.pattern;
+  const Case cases[] = {{"AAAA", "AA", 2},  {"AAAA", "A?A", 1}, {"A,B;C", ";", 1},
+                        {"", "A", 0},       {"ABC", "", 0},     {"AB", "ABC", 0},
+                        {"a+b+c", "?+", 2}, {"AAA", "??", 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want) << c.text << " " << c.pattern;
 }
 
 TEST(TextUtils, FindLastWithTheWildcard) {
@@ -49,14 +54,22 @@ TEST(TextUtils, FindLastWithTheWildcard) {
     std::string_view text, pattern;
     int want;
   };
-  const Case cases[] = {
-      {-1, "C:\\DIR\\FILE", "\\", 7}, {6, "C:\\DIR\\FILE", "\\", 3}, {-1, "C:\\DIR\\FILE", "X", 0},
-      {-1, "ABC.BAS", ".BAS", 4},     {3, "ABC.BAS", ".BAS", 0},      {4, "ABC.BAS", ".BAS", 4},
-      {100, "ABC.BAS", ".B?S", 4},    {0, "ABC", "A", 0},             {1, "ABC", "A", 1},
-      {-1, "AB", "ABC", 0},           {-1, "ABC", "", 0},             {-7, "ABC", "A", 0},
-      {-1, "A.B.C", "?.", 3}};
+  const Case cases[] = {{-1, "C:\\DIR\\FILE", "\\", 7},
+                        {6, "C:\\DIR\\FILE", "\\", 3},
+                        {-1, "C:\\DIR\\FILE", "X", 0},
+                        {-1, "ABC.BAS", ".BAS", 4},
+                        {3, "ABC.BAS", ".BAS", 0},
+                        {4, "ABC.BAS", ".BAS", 4},
+                        {100, "ABC.BAS", ".B?S", 4},
+                        {0, "ABC", "A", 0},
+                        {1, "ABC", "A", 1},
+                        {-1, "AB", "ABC", 0},
+                        {-1, "ABC", "", 0},
+                        {-7, "ABC", "A", 0},
+                        {-1, "A.B.C", "?.", 3}};
   for (const Case& c : cases)
-    EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want) << c.start << " " << c.text << " " << c.pattern;
+    EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want)
+        << c.start << " " << c.text << " " << c.pattern;
 }
 
 TEST(TextUtils, BlockCopyByElementType) {
@@ -66,19 +79,25 @@ TEST(TextUtils, BlockCopyByElementType) {
     int type, count;
     size_t bytes;
   };
-  for (const Case c : {Case{-1, 3, 6}, Case{-2, 2, 8}, Case{-3, 1, 4}, Case{-4, 2, 16}, Case{5, 2, 10},
-                       Case{0, 4, 0}, Case{-5, 4, 0}, Case{-1, 0, 0}, Case{2, -3, 0}}) {
+  for (const Case c :
+       {Case{-1, 3, 6}, Case{-2, 2, 8}, Case{-3, 1, 4}, Case{-4, 2, 16}, Case{5, 2, 10},
+        Case{0, 4, 0}, Case{-5, 4, 0}, Case{-1, 0, 0}, Case{2, -3, 0}}) {
     std::array<char, 16> to;
     to.fill('.');
     BlockCopy(from.data(), to.data(), c.type, c.count);
     EXPECT_EQ(std::string(to.data(), 16),
-              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.')) << c.type;
+              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.'))
+        << c.type;
   }
 }
 
 TEST(TextUtils, ShiftRightWithoutSign) {
-  for (const auto& [value, n, want] : {std::tuple{0x4100, 8, 0x41}, {-1, 8, 0xFF}, {0x8000, 15, 1},
-                                       {-1, 0, 0xFFFF}, {0x1234, 16, 0}, {0x1234, -1, 0x1234}}) {
+  for (const auto& [value, n, want] : {std::tuple{0x4100, 8, 0x41},
+                                       {-1, 8, 0xFF},
+                                       {0x8000, 15, 1},
+                                       {-1, 0, 0xFFFF},
+                                       {0x1234, 16, 0},
+                                       {0x1234, -1, 0x1234}}) {
     std::int32_t v = value;
     ShiftRight(v, n);
     EXPECT_EQ(v, want) << value << " " << n;

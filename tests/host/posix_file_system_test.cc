@@ -40,8 +40,9 @@ struct PosixFixture : ::testing::Test {
   }
   std::string host(std::string_view name) const { return (dir.path() / name).string(); }
   void makeReadOnly(std::string_view name) const {
-    fs::permissions(dir.path() / name, fs::perms::owner_write | fs::perms::group_write |
-                                           fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(dir.path() / name,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
   }
   int attributes(std::string_view name) {
     int a = -1;
@@ -62,13 +63,15 @@ TEST_F(PosixFixture, PathFormsNameTheSameFile) {
   const std::string want = host("Src/Lib/Prog.bas");
   const std::string root = dir.path().string();
   for (const std::string& spec :
-       {dos("SRC\\LIB\\PROG.BAS"), dir.dos() + "src/lib/prog.bas", "d:" + root + "\\Src/lib\\PROG.bas",
-        root + "/SRC//lib/Prog.BAS", "\\" + root.substr(1) + "\\src\\lib\\prog.bas",
-        dos("src\\lib\\prog.bas  "), dos("src\\lib\\prog.bas") + std::string("\0 \0", 3)})
+       {dos("SRC\\LIB\\PROG.BAS"), dir.dos() + "src/lib/prog.bas",
+        "d:" + root + "\\Src/lib\\PROG.bas", root + "/SRC//lib/Prog.BAS",
+        "\\" + root.substr(1) + "\\src\\lib\\prog.bas", dos("src\\lib\\prog.bas  "),
+        dos("src\\lib\\prog.bas") + std::string("\0 \0", 3)})
     EXPECT_EQ(files.hostPath(spec), want) << spec;
 
   test::ChangeDir here(dir.path());
-  for (const std::string spec : {"C:src\\LIB\\prog.bas", "SRC/lib/PROG.BAS", "c:.\\src\\lib\\prog.bas"})
+  for (const std::string spec :
+       {"C:src\\LIB\\prog.bas", "SRC/lib/PROG.BAS", "c:.\\src\\lib\\prog.bas"})
     EXPECT_EQ(fs::weakly_canonical(files.hostPath(spec)), fs::weakly_canonical(want)) << spec;
   EXPECT_EQ(files.currentDirectory(), "C:" + fs::current_path().string());
 }
@@ -99,11 +102,13 @@ TEST_F(PosixFixture, MissingFileAndMissingDirectory) {
   EXPECT_EQ(h, -1);
   EXPECT_EQ(files.create(dos("nodir\\x"), h), kNoPath);
   EXPECT_EQ(files.remove(dos("nothing")), kNotFound);
-  EXPECT_EQ(files.findFiles(dos(std::string("fi\0le", 5)), found), kNoPath);  // a NUL inside names nothing
+  EXPECT_EQ(files.findFiles(dos(std::string("fi\0le", 5)), found),
+            kNoPath);  // a NUL inside names nothing
 }
 
 TEST_F(PosixFixture, WildcardsMatchWithoutRegardToCaseAndSkipDirectories) {
-  for (const char* name : {"b.LNK", "a.lnk", "readme", ".hidden", "x.lnk.bak", "c.lnkx"}) dir.write(name, "x");
+  for (const char* name : {"b.LNK", "a.lnk", "readme", ".hidden", "x.lnk.bak", "c.lnkx"})
+    dir.write(name, "x");
   fs::create_directory(dir.path() / "dir.lnk");
   dir.write("back\\slash.lnk", "x");
   EXPECT_EQ(names("*.lnk"), "a.lnk b.LNK");
@@ -131,7 +136,8 @@ TEST_F(PosixFixture, AttributesOfFilesAndDirectories) {
 
   EXPECT_EQ(files.setAttributes(dos("plain"), attribute::kReadOnly), kOk);
   EXPECT_EQ(attributes("plain"), attribute::kReadOnly);
-  EXPECT_FALSE((fs::status(host("plain")).permissions() & fs::perms::owner_write) != fs::perms::none);
+  EXPECT_FALSE((fs::status(host("plain")).permissions() & fs::perms::owner_write) !=
+               fs::perms::none);
   EXPECT_EQ(files.setAttributes(dos("plain"), attribute::kArchive), kOk);
   EXPECT_EQ(attributes("plain"), attribute::kArchive);
   EXPECT_EQ(files.setAttributes(dos("plain"), attribute::kDirectory), kDenied);
@@ -236,7 +242,8 @@ TEST_F(PosixFixture, HandlesStartAtFiveAndRunOutAtTwenty) {
   std::vector<int> handles;
   int h = -1;
   while (files.open(dos("f"), OpenMode::Read, h).ok()) handles.push_back(h);
-  EXPECT_EQ(files.open(dos("f"), OpenMode::Read, h), DosStatus::Failed(dos_code::kTooManyOpenFiles));
+  EXPECT_EQ(files.open(dos("f"), OpenMode::Read, h),
+            DosStatus::Failed(dos_code::kTooManyOpenFiles));
   ASSERT_EQ(handles.size(), 15u);
   EXPECT_EQ(handles.front(), 5);
   EXPECT_EQ(handles.back(), 19);
@@ -262,7 +269,8 @@ TEST_F(PosixFixture, SeekAndShortReadAtTheEnd) {
   std::uint32_t done = 0;
   EXPECT_EQ(files.read(h, bytes, 10, done), kOk);
   EXPECT_EQ(std::string(bytes, done), "6789");
-  EXPECT_EQ(files.seek(h, -1, SeekOrigin::Start, at), DosStatus::Failed(dos_code::kInvalidFunction));
+  EXPECT_EQ(files.seek(h, -1, SeekOrigin::Start, at),
+            DosStatus::Failed(dos_code::kInvalidFunction));
   EXPECT_EQ(files.close(h), kOk);
 }
 
@@ -342,7 +350,8 @@ TEST(ErrnoStatus, HostFailuresReadAsDos) {
       {EMFILE, CallKind::Open, DosStatus::Failed(4)},
       {EBADF, CallKind::Read, DosStatus::Failed(6)},
       {ETXTBSY, CallKind::Open, DosStatus::Failed(5, dos_code::kSharingViolation)},
-      {ENOLCK, CallKind::Write, DosStatus::DeviceError(device_code::kGeneralFailure, dos_code::kLockViolation)},
+      {ENOLCK, CallKind::Write,
+       DosStatus::DeviceError(device_code::kGeneralFailure, dos_code::kLockViolation)},
       {EROFS, CallKind::Create, DosStatus::DeviceError(device_code::kWriteProtect)},
       {EIO, CallKind::Read, DosStatus::DeviceError(device_code::kReadFault)},
       {EIO, CallKind::Write, DosStatus::DeviceError(device_code::kGeneralFailure)},

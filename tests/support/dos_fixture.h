@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "console/files.h"
 #include "host/headless.h"
@@ -27,8 +27,9 @@ struct DosFixture {
   std::string path(std::string_view name) const { return dir.dos() + std::string(name); }
   void makeReadOnly(std::string_view name) const {
     namespace fs = std::filesystem;
-    fs::permissions(dir.path() / name, fs::perms::owner_write | fs::perms::group_write |
-                                           fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(dir.path() / name,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
   }
   // The names in the directory, in byte order, joined with blanks.
   std::string listing() const {

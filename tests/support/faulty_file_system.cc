@@ -8,8 +8,7 @@ namespace kaven::test {
 namespace {
 
 bool Holds(std::string_view path, const std::string& part) {
-  return part.empty() ||
-         host::FoldedName(path).find(host::FoldedName(part)) != std::string::npos;
+  return part.empty() || host::FoldedName(path).find(host::FoldedName(part)) != std::string::npos;
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //   // every write fails with a device I/O error:
 //   fs.fail(test::FsOp::Write, host::DosStatus::DeviceError(host::device_code::kGeneralFailure));
 //   // the second open of a path holding "kaven.cfg" meets a sharing violation:
-//   fs.fail(test::FsOp::Open, host::DosStatus::Failed(5, 32)).onPath("kaven.cfg").after(1).times(1);
+//   fs.fail(test::FsOp::Open, host::DosStatus::Failed(5, 32))
+//       .onPath("kaven.cfg").after(1).times(1);
 //   // writes stop after 100 bytes in all, as on a full disk (short writes, no error):
 //   fs.shortTransfer(test::FsOp::Write, 100);
 //   // something happens just before a call, say the file vanishes:
@@ -31,21 +32,41 @@
 namespace kaven::test {
 
 enum class FsOp {
-  FindFiles, GetAttributes, SetAttributes, Open, Create, CreateReplacement, CommitReplacement,
-  Read, Write, Seek, Close, Remove, Rename
+  FindFiles,
+  GetAttributes,
+  SetAttributes,
+  Open,
+  Create,
+  CreateReplacement,
+  CommitReplacement,
+  Read,
+  Write,
+  Seek,
+  Close,
+  Remove,
+  Rename
 };
 
 struct Fault {
   FsOp op = FsOp::FindFiles;
-  host::DosStatus status;      // what a failing call answers
-  std::int64_t budget = -1;    // a short transfer: the bytes still moved (-1: a failure)
-  std::string path;            // only calls on a path holding this text ("" any)
-  int skip = 0;                // matching calls that pass before the fault starts
-  int remaining = -1;          // matching calls that fail from then on (-1 every one)
+  host::DosStatus status;    // what a failing call answers
+  std::int64_t budget = -1;  // a short transfer: the bytes still moved (-1: a failure)
+  std::string path;          // only calls on a path holding this text ("" any)
+  int skip = 0;              // matching calls that pass before the fault starts
+  int remaining = -1;        // matching calls that fail from then on (-1 every one)
 
-  Fault& onPath(std::string part) { path = std::move(part); return *this; }
-  Fault& after(int calls) { skip = calls; return *this; }
-  Fault& times(int calls) { remaining = calls; return *this; }
+  Fault& onPath(std::string part) {
+    path = std::move(part);
+    return *this;
+  }
+  Fault& after(int calls) {
+    skip = calls;
+    return *this;
+  }
+  Fault& times(int calls) {
+    remaining = calls;
+    return *this;
+  }
 };
 
 class FaultyFileSystem : public host::FileSystem {
@@ -87,7 +108,8 @@ class FaultyFileSystem : public host::FileSystem {
   std::string pathOf(int handle) const;
   host::DosStatus opened(host::DosStatus status, std::string_view path, int handle);
   template <typename Move>
-  host::DosStatus transfer(FsOp op, int handle, std::uint32_t count, std::uint32_t& done, Move move);
+  host::DosStatus transfer(FsOp op, int handle, std::uint32_t count, std::uint32_t& done,
+                           Move move);
 
   host::FileSystem& real_;
   std::deque<Fault> faults_;  // a Fault& handed out stays valid
