@@ -1,0 +1,126 @@
+"""Unattended builds in a real terminal: kaven never takes the full screen,
+the tools write on the terminal as they run, a compiler stopped with Ctrl+C
+ends the batch, and the exit code tells how it went."""
+
+import os
+import shutil
+import signal
+import stat
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kaventerm import run_tests  # noqa: E402
+
+BEFORE = "shell text before kaven"
+TITLE = "Morvath Version 1.22"
+
+
+def data_file(compiler, source):
+    """A data file image: the tools' directory, the sources' directory
+    "src" (beside the current directory) and the source file."""
+    fields = [""] * 13
+    fields[0] = fields[1] = compiler
+    fields[2] = "src"
+    fields[11] = source
+    fields[12] = "PROG"
+    return "".join(f.ljust(45) for f in fields).encode("ascii")
+
+
+def lay_out(k, compiler_script=None):
+    """kaven in its own directory with PROJ.LNK; the work directory holds
+    the sources and, in "tools", the sample compiler and linker, or a
+    compiler of our own.  Gives the work directory."""
+    program = k.program_dir()
+    work = os.path.join(k.tmp, "work")
+    tools = os.path.join(work, "tools")
+    os.makedirs(os.path.join(work, "src"))
+    os.makedirs(tools)
+    samples = os.path.join(k.build, "samples")
+    shutil.copy2(os.path.join(samples, "LINK.EXE"), tools)
+    if compiler_script is None:
+        shutil.copy2(os.path.join(samples, "BC.EXE"), tools)
+    else:
+        bc = os.path.join(tools, "BC.EXE")
+        with open(bc, "w") as f:
+            f.write(compiler_script)
+        os.chmod(bc, os.stat(bc).st_mode | stat.S_IXUSR)
+    with open(os.path.join(work, "src", "PROG.BAS"), "wb") as f:
+        f.write(b'PRINT "HELLO"\r\n')
+    with open(os.path.join(program, "PROJ.LNK"), "wb") as f:
+        f.write(data_file("tools", "PROG"))
+    return work
+
+
+def test_a_batch_build_writes_on_the_terminal_and_ends_with_0(k):
+    work = lay_out(k)
+    k.start(args=["/C", "PROJ"], cwd=work)
+    assert k.wait_exit(timeout=30) == 0
+    screen = k.wait_for("Written: run file PROG.EXE")
+    # The screen was cleared for the linker, as for the compiler before it.
+    assert screen.startswith("LINK.EXE - kaven's sample linker\n"), screen
+    assert BEFORE not in screen and TITLE not in screen
+    assert os.path.exists(os.path.join(work, "PROG.EXE"))
+    modes = k.stty().split()
+    assert "icanon" in modes and "echo" in modes, modes
+
+
+def test_a_compile_only_batch_shows_the_module_and_the_compiler_under_it(k):
+    work = lay_out(k)
+    k.start(args=["/CO", "PROJ"], cwd=work)
+    assert k.wait_exit(timeout=30) == 0
+    screen = k.wait_for("object file PROG.OBJ written")
+    assert screen.startswith("Module name: SRC\\PROG.BAS\n\nBC.EXE - kaven's sample compiler\n"), screen
+    assert not os.path.exists(os.path.join(work, "PROG.EXE"))
+
+
+SLOW_COMPILER = """#!/bin/sh
+echo $$ > "$(dirname "$0")/compiler-pid"
+echo 'compiling, slowly'
+exec sleep 60
+"""
+
+
+def test_ctrl_c_stops_the_compiler_only_and_kaven_tells_of_it(k):
+    work = lay_out(k, SLOW_COMPILER)
+    k.start(args=["/C", "PROJ"], cwd=work)
+    k.wait_for("compiling, slowly")
+    k.keys("C-c")
+    screen = k.wait_for("Batch aborted by user")
+    assert "compiling, slowly\n^C\n    KAVEN.EXE - Batch aborted by user\n" in screen, screen
+    assert not os.path.exists(os.path.join(work, "PROG.EXE"))
+    assert not os.path.exists(os.path.join(work, "linktemp"))
+
+
+def test_a_compiler_ended_by_an_interrupt_gives_exit_code_50(k):
+    # The interrupt goes to the compiler alone: the terminal's Ctrl+C would
+    # also end the shell that waits for kaven's exit code.
+    work = lay_out(k, SLOW_COMPILER)
+    k.start(args=["/C", "PROJ"], cwd=work)
+    k.wait_for("compiling, slowly")
+    pid_file = os.path.join(work, "tools", "compiler-pid")
+    pid = int(k.wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(),
+                           "the compiler's process id"))
+    os.kill(pid, signal.SIGINT)
+    assert k.wait_exit() == 50
+    screen = k.wait_for("Batch aborted by user")
+    assert "compiling, slowly\n\n    KAVEN.EXE - Batch aborted by user\n" in screen, screen
+
+
+def test_refused_command_lines_leave_the_screen_as_it_was(k):
+    lay_out(k)
+    k.start(args=["/C", "PROJ", "/X"])
+    assert k.wait_exit() == 50
+    screen = k.wait_for("Invalid switch.")
+    assert BEFORE + "\n\nInvalid switch.  Usage is KAVEN [/Q] [/L | /C | /CO datafile]" in screen, screen
+
+
+def test_a_missing_data_file_is_told_and_ends_with_50(k):
+    lay_out(k)
+    k.start(args=["/co", "nope"])
+    assert k.wait_exit() == 50
+    screen = k.wait_for("Data file not found or disk error")
+    assert BEFORE + "\n\nData file not found or disk error" in screen, screen
+
+
+if __name__ == "__main__":
+    run_tests(globals())
