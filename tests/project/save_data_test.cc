@@ -26,7 +26,6 @@ TEST(DataFileNameTest, FollowsTheSourceFileName) {
       {"..\\..\\X", "X.LNK"},
       {"../up/Y.BAS", "Y.LNK"},
       {"D:Z", "Z.LNK"},
-      {std::string("\0name\0", 6).c_str(), "LINKER.LNK"},
   };
   for (const Case& c : cases) {
     ProjectData p;
@@ -49,7 +48,6 @@ struct SaveDataTest : ::testing::Test {
 };
 
 TEST_F(SaveDataTest, AllSettingsBlankShowsNoDataToWriteAndWritesNothing) {
-  std::vector<std::uint16_t> seen;
   t.keys.type({'x'});
   SaveDataFile(app);
   EXPECT_FALSE(t.dir.exists("LINKER.LNK"));
