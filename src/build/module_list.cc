@@ -26,7 +26,8 @@ bool IsListEnd(std::string_view line) {
 // a list without modules, which the caller tells as such.
 void ReadModuleList(Dos& dos, const std::string& listFile, BuildState& build) {
   const int count = LoadTextFile(dos, listFile);
-  const int loadError = count == 0 && LastError(dos) == error_no::kInputPastEnd ? 0 : LastError(dos);
+  const bool empty = count == 0 && LastError(dos) == error_no::kInputPastEnd;
+  const int loadError = empty ? 0 : LastError(dos);
   build.modules.assign(static_cast<size_t>(count > 0 ? count : 0), std::string());
   TakeLines(dos, build.modules);
   if (!ErrorOccurred(dos)) SetLastError(dos, loadError);
