@@ -48,9 +48,4 @@ bool ParseHelpPage(std::string_view source, const HelpPalette& palette, PageCell
 bool FormatHelpPage(ConstPageCells cells, const HelpPalette& palette, std::string& source,
                     std::string& error);
 
-// A code page 437 character as UTF-8, and back (-1 for a character that
-// code page 437 does not have).  Character 0 is written as U+2400.
-std::string Cp437ToUtf8(std::uint8_t ch);
-int Cp437FromCodePoint(char32_t codePoint);
-
 }  // namespace kaven
