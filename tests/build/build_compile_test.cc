@@ -208,7 +208,8 @@ TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 50);
   }
-  EXPECT_EQ(h.out.text, "Module name: SRC\\PROG.BAS\r\n\r\n\r\nCould not start BC.EXE for SRC\\PROG.BAS\r\n");
+  EXPECT_EQ(h.out.text,
+            "Module name: SRC\\PROG.BAS\r\n\r\n\r\nCould not start BC.EXE for SRC\\PROG.BAS\r\n");
   EXPECT_EQ(finish, 0);
   EXPECT_TRUE(GetAttributes(h.app.dos, "SRC\\PROG.BAS") & host::attribute::kArchive);
 }

@@ -35,7 +35,7 @@ TEST_F(ModuleListTest, TheLinesOfTheListAreTheModules) {
       {"A.BAS\r\nB.BAS", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
       {"A.BAS\r\nB.BAS\r\n\r\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},  // an empty last line is dropped
       {"A.BAS\r\nB.BAS\r\n\x1A", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},  // so is an end-of-file mark
-      {"A.BAS\r\n B.BAS", {"SRC\\A.BAS;"}},                       // and a line starting with a blank
+      {"A.BAS\r\n B.BAS", {"SRC\\A.BAS;"}},  // and a line starting with a blank
       {"A.BAS\r\n\tB.BAS\r\n", {"SRC\\A.BAS;"}},
       {"B.BAS", {"SRC\\B.BAS;"}},
       {"C:UTIL.BAS\r\nLIB\\X.BAS\r\nLIB/Y.BAS\r\nA.BAS\r\n",  // a drive or a directory: as written

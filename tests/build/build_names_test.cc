@@ -41,7 +41,8 @@ TEST(DirectoryPrefix, IsTheTrimmedSettingEndingInASeparator) {
       {"  SRC   ", "SRC\\"},
       {std::string("SRC\0\0", 5), "SRC\\"},
   };
-  for (const auto& [setting, prefix] : cases) EXPECT_EQ(DirectoryPrefix(setting), prefix) << setting;
+  for (const auto& [setting, prefix] : cases)
+    EXPECT_EQ(DirectoryPrefix(setting), prefix) << setting;
 }
 
 TEST(HasDirectoryPart, IsABackslashASlashOrADrive) {

@@ -41,7 +41,8 @@ TEST_F(LinkPhaseTest, TheLinkerReadsTheResponseFileWhichIsThenDeleted) {
   Link();
 
   EXPECT_EQ(tools.responseFile,
-            "/EX /NOD MAIN+\r\nUTIL+\r\nC:\\TOOLS\\STUBS\\NOCOM.OBJ+\r\nC:\\TOOLS\\STUBS\\NOLPT.OBJ\r\n"
+            "/EX /NOD MAIN+\r\nUTIL+\r\n"
+            "C:\\TOOLS\\STUBS\\NOCOM.OBJ+\r\nC:\\TOOLS\\STUBS\\NOLPT.OBJ\r\n"
             "MAIN.EXE\r\n\r\nC:\\TOOLS\\LIB\\TOOLS.LIB+\r\nD:\\LIB\\EXTRA.LIB\r\n\r\n");
   ASSERT_EQ(tools.runs.size(), 1u);
   EXPECT_EQ(tools.runs[0].arguments, "@linktemp");
@@ -156,7 +157,8 @@ TEST_F(LinkPhaseTest, AFailedCloseIsToldWithItsMessageAndNoLinkerRuns) {
   test::WaitScreens waits(h);
   Link();
   ASSERT_EQ(waits.count(), 1u);
-  EXPECT_EQ(Trim(waits.row(0, 25, 14)), "ERROR: Write protect violation" + std::string(kStatusPrompt));
+  EXPECT_EQ(Trim(waits.row(0, 25, 14)),
+            "ERROR: Write protect violation" + std::string(kStatusPrompt));
   EXPECT_TRUE(tools.runs.empty());
   EXPECT_EQ(finish, 0);
   EXPECT_TRUE(dir.exists("linktemp"));  // left for the user to look at
