@@ -51,11 +51,17 @@ def lay_out(k, compiler_script=None):
     return work
 
 
-def test_a_batch_build_writes_on_the_terminal_and_ends_with_0(k):
+def build(k, args, last_text):
+    """Runs a batch build to its end with exit code 0; gives the work
+    directory and the screen once last_text shows."""
     work = lay_out(k)
-    k.start(args=["/C", "PROJ"], cwd=work)
+    k.start(args=args, cwd=work)
     assert k.wait_exit(timeout=30) == 0
-    screen = k.wait_for("Written: run file PROG.EXE")
+    return work, k.wait_for(last_text)
+
+
+def test_a_batch_build_writes_on_the_terminal_and_ends_with_0(k):
+    work, screen = build(k, ["/C", "PROJ"], "Written: run file PROG.EXE")
     # The screen was cleared for the linker, as for the compiler before it.
     assert screen.startswith("LINK.EXE - kaven's sample linker\n"), screen
     assert BEFORE not in screen and TITLE not in screen
@@ -65,10 +71,7 @@ def test_a_batch_build_writes_on_the_terminal_and_ends_with_0(k):
 
 
 def test_a_compile_only_batch_shows_the_module_and_the_compiler_under_it(k):
-    work = lay_out(k)
-    k.start(args=["/CO", "PROJ"], cwd=work)
-    assert k.wait_exit(timeout=30) == 0
-    screen = k.wait_for("object file PROG.OBJ written")
+    work, screen = build(k, ["/CO", "PROJ"], "object file PROG.OBJ written")
     assert screen.startswith("Module name: SRC\\PROG.BAS\n\nBC.EXE - kaven's sample compiler\n"), screen
     assert not os.path.exists(os.path.join(work, "PROG.EXE"))
 
@@ -80,10 +83,15 @@ exec sleep 60
 """
 
 
-def test_ctrl_c_stops_the_compiler_only_and_kaven_tells_of_it(k):
+def start_slow_compile(k):
     work = lay_out(k, SLOW_COMPILER)
     k.start(args=["/C", "PROJ"], cwd=work)
     k.wait_for("compiling, slowly")
+    return work
+
+
+def test_ctrl_c_stops_the_compiler_only_and_kaven_tells_of_it(k):
+    work = start_slow_compile(k)
     k.keys("C-c")
     screen = k.wait_for("Batch aborted by user")
     assert "compiling, slowly\n^C\n    KAVEN.EXE - Batch aborted by user\n" in screen, screen
@@ -94,9 +102,7 @@ def test_ctrl_c_stops_the_compiler_only_and_kaven_tells_of_it(k):
 def test_a_compiler_ended_by_an_interrupt_gives_exit_code_50(k):
     # The interrupt goes to the compiler alone: the terminal's Ctrl+C would
     # also end the shell that waits for kaven's exit code.
-    work = lay_out(k, SLOW_COMPILER)
-    k.start(args=["/C", "PROJ"], cwd=work)
-    k.wait_for("compiling, slowly")
+    work = start_slow_compile(k)
     pid_file = os.path.join(work, "tools", "compiler-pid")
     pid = int(k.wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(),
                            "the compiler's process id"))
