@@ -6,6 +6,7 @@
 
 #include "appearance/config.h"
 #include "host/posix_file_system.h"
+#include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 
@@ -37,19 +38,11 @@ ConfigRecord Defaults(std::uint16_t reserved) {
   return r;
 }
 
-// A disk that takes one byte less than asked of every write.
-class FullDisk : public host::PosixFileSystem {
- public:
-  host::DosStatus write(int handle, const void* buffer, std::uint32_t count,
-                        std::uint32_t& done) override {
-    return PosixFileSystem::write(handle, buffer, count > 0 ? count - 1 : 0, done);
-  }
-};
-
-template <typename Files = host::PosixFileSystem>
+// The real file layer, behind one that fails where a test says.
 struct ConfigFixture {
   test::TempDir dir;
-  Files files;
+  host::PosixFileSystem real;
+  test::FaultyFileSystem files{real};
   host::ProcessRunner programs;
   test::HeadlessApp h{files, programs};
   App& app = h.app;
@@ -79,7 +72,7 @@ TEST(LoadConfigTest, FileOfAtLeast54BytesIsTheRecordElseTheDefaultsSilently) {
       {"read-only", true, kFileRecord, true, false},
   };
   for (const Case& c : cases) {
-    ConfigFixture<> f;
+    ConfigFixture f;
     if (c.present) f.dir.write("kaven.cfg", c.bytes);
     if (c.readOnly) f.readOnly();
     f.app.config.colors.HeaderColor = 0x99;
@@ -98,14 +91,14 @@ TEST(LoadConfigTest, FileOfAtLeast54BytesIsTheRecordElseTheDefaultsSilently) {
 }
 
 TEST(LoadConfigTest, NameIsFoundWhateverItsCase) {
-  ConfigFixture<> f;
+  ConfigFixture f;
   f.dir.write("KAVEN.CFG", kFileRecord);
   LoadConfig(f.app);
   EXPECT_EQ(f.app.config, RecordOfFile());
 }
 
 TEST(WriteConfigTest, WritesTheRecordLittleEndianAndReadsItBack) {
-  ConfigFixture<> f;
+  ConfigFixture f;
   f.dir.write("kaven.cfg", std::string(60, 'x'));
   WriteConfig(f.app, RecordOfFile());
   EXPECT_EQ(f.dir.read("kaven.cfg"), kFileRecord);
@@ -119,7 +112,7 @@ TEST(WriteConfigTest, WritesTheRecordLittleEndianAndReadsItBack) {
 }
 
 TEST(WriteConfigTest, DefaultsGoToANewFileAsTheyStand) {
-  ConfigFixture<> f;
+  ConfigFixture f;
   WriteConfig(f.app, Defaults(0x0102));
   EXPECT_EQ(f.dir.read("kaven.cfg"),
             std::string("\x1E\x00\x4F\x00\x1E\x00\x17\x00\x07\x00\x70\x00\x70\x00\x1F\x00\x0F\x00"
@@ -129,8 +122,7 @@ TEST(WriteConfigTest, DefaultsGoToANewFileAsTheyStand) {
 }
 
 // A failure shows its text in the message box and leaves the old file whole.
-template <typename Files>
-void ExpectFailure(ConfigFixture<Files>& f, const std::string& text, const std::string& before) {
+void ExpectFailure(ConfigFixture& f, const std::string& text, const std::string& before) {
   test::WaitScreens screens(f.h);
   WriteConfig(f.app, RecordOfFile());
   ASSERT_EQ(screens.count(), 1u);
@@ -142,22 +134,23 @@ void ExpectFailure(ConfigFixture<Files>& f, const std::string& text, const std::
 }
 
 TEST(WriteConfigTest, ReadOnlyFileIsBadFileNumberAndStaysAsItWas) {
-  ConfigFixture<> f;
+  ConfigFixture f;
   f.dir.write("kaven.cfg", std::string(54, 'o'));
   f.readOnly();
   ExpectFailure(f, "Bad file number", std::string(54, 'o'));
 }
 
 TEST(WriteConfigTest, MissingDirectoryIsBadFileNumber) {
-  ConfigFixture<> f;
+  ConfigFixture f;
   f.app.ProgramDirectory = f.dir.dos() + "nowhere/";
   ExpectFailure(f, "Bad file number", "");
   EXPECT_FALSE(f.dir.exists("nowhere"));
 }
 
 TEST(WriteConfigTest, ShortWriteIsDiskIsFullAndTheOldFileStays) {
-  ConfigFixture<FullDisk> f;
+  ConfigFixture f;
   f.dir.write("kaven.cfg", kFileRecord.substr(0, 20) + std::string(34, 'z'));
+  f.files.shortTransfer(test::FsOp::Write, 53);
   ExpectFailure(f, "Disk is full", kFileRecord.substr(0, 20) + std::string(34, 'z'));
   EXPECT_EQ(std::distance(fs::directory_iterator(f.dir.path()), fs::directory_iterator()), 1)
       << "no half-written file left behind";
