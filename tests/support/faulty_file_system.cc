@@ -52,8 +52,9 @@ std::string FaultyFileSystem::pathOf(int handle) const {
   return p == paths_.end() ? std::string() : p->second;
 }
 
+// handle is read here, after the real call has set it.
 host::DosStatus FaultyFileSystem::opened(host::DosStatus status, std::string_view path,
-                                         int handle) {
+                                         const int& handle) {
   if (status.ok()) paths_[handle] = std::string(path);
   return status;
 }

@@ -106,7 +106,7 @@ class FaultyFileSystem : public host::FileSystem {
   // The fault that takes this call, if any (after beforeCall has run).
   Fault* take(FsOp op, std::string_view path);
   std::string pathOf(int handle) const;
-  host::DosStatus opened(host::DosStatus status, std::string_view path, int handle);
+  host::DosStatus opened(host::DosStatus status, std::string_view path, const int& handle);
   template <typename Move>
   host::DosStatus transfer(FsOp op, int handle, std::uint32_t count, std::uint32_t& done,
                            Move move);
