@@ -128,5 +128,15 @@ def test_a_missing_data_file_is_told_and_ends_with_50(k):
     assert BEFORE + "\n\nData file not found or disk error" in screen, screen
 
 
+def test_c_without_a_data_file_opens_the_main_screen_and_tab_builds_as_a_batch(k):
+    work = lay_out(k)
+    k.start(args=["/C"], cwd=work)
+    k.wait_at(1, 22, TITLE)
+    k.keys("Tab")  # every setting is blank: BC.EXE is looked for here
+    assert k.wait_exit() == 50
+    screen = k.wait_for("Could not locate BC.EXE")
+    assert TITLE not in screen and BEFORE in screen, screen
+
+
 if __name__ == "__main__":
     run_tests(globals())
