@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/dos_program.h"
+
 extern char** environ;
 
 namespace kaven::host {
@@ -122,6 +124,8 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
   const std::string path = FullPath(program);
   // What kaven wrote to standard output comes before what the child writes.
   std::fflush(nullptr);
+  // A DOS program runs through DOSBox, which minds the interrupt keys itself.
+  if (IsDosProgram(path)) return RunDosProgram(path, arguments, DefaultDosRunOptions());
   const SignalsDuringChild signals;
   const pid_t pid = StartChild(path, arguments);
   if (pid < 0) return child_status::kNotStarted;

@@ -1,0 +1,128 @@
+"""Builds with DOS tools in a real terminal: the DOS stand-ins BC.EXE and
+LINK.EXE (tools/dos) run through DOSBox, unattended and at the main screen,
+with their output on kaven's screen, their exit codes judged, and Ctrl+C
+breaking off a compiler that hangs."""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kaventerm import run_tests  # noqa: E402
+
+DOSBOX_RUN = 30.0  # seconds a wait lasts while DOS programs run
+
+
+class Project:
+    """A program of two modules, MAIN.BAS and UTIL.BAS listed in MAIN.MAK,
+    with the DOS tools, in a directory whose every component DOS can name;
+    PROJ.LNK in kaven's own directory names it."""
+
+    def __init__(self, k, util_source):
+        self.root = tempfile.mkdtemp(prefix="", dir="/tmp")  # eight characters
+        self.dos = "C:" + self.root.upper().replace("/", "\\")
+        for name in ("TOOLS", "SRC", "WORK"):
+            os.mkdir(self.path(name))
+        for tool in ("BC.EXE", "LINK.EXE"):
+            shutil.copy(os.path.join(k.build, "dos", tool), self.path("TOOLS"))
+        self.write("SRC/MAIN.BAS", "SAY main compiled\r\n")
+        self.write("SRC/UTIL.BAS", util_source)
+        self.write("SRC/MAIN.MAK", "MAIN.BAS\r\nUTIL.BAS\r\n")
+        tools = self.dos + "\\TOOLS"
+        settings = [tools, tools, self.dos + "\\SRC", "", "", "/O", "/EX", "", "", "", "",
+                    "MAIN", "MAIN.EXE"]
+        data = b"".join(s.encode().ljust(45, b" ") for s in settings)
+        with open(os.path.join(k.program_dir(), "PROJ.LNK"), "wb") as f:
+            f.write(data)
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def write(self, name, text):
+        with open(self.path(name), "w", newline="") as f:
+            f.write(text)
+
+    def read(self, name):
+        with open(self.path(name), newline="") as f:
+            return f.read()
+
+    def module(self, name):
+        return self.dos + "\\SRC\\" + name
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def with_project(util_source, body):
+    def test(k):
+        p = Project(k, util_source)
+        try:
+            body(k, p)
+        finally:
+            p.remove()
+    return test
+
+
+def batch_build_succeeds(k, p):
+    k.start(["/C", "PROJ"], cwd=p.path("WORK"))
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    # The linker's screen was cleared before it ran; its run file lists
+    # the objects the compiler wrote into the current directory.
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+    assert not os.path.exists(p.path("WORK/linktemp"))
+
+
+def batch_build_fails_on_the_compilers_exit_code(k, p):
+    k.start(["/C", "PROJ"], cwd=p.path("WORK"))
+    assert k.wait_exit(DOSBOX_RUN) == 50
+    lines = [line.rstrip() for line in k.text().split("\n")]
+    error = "UTIL.BAS(1) : error 7: Syntax error"
+    assert error in lines, lines
+    at = lines.index(error)
+    assert lines[at + 1: at + 3] == ["", "Errors in " + p.module("UTIL.BAS")], lines
+    assert os.path.exists(p.path("WORK/MAIN.OBJ"))
+    assert not os.path.exists(p.path("WORK/UTIL.OBJ"))
+    assert not os.path.exists(p.path("WORK/MAIN.EXE"))
+
+
+def compiler_message_stays_under_the_status_line(k, p):
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    status = p.module("UTIL.BAS") + " has errors  - press any key"
+    k.wait_at(25, 14, status, DOSBOX_RUN)
+    assert k.row(1).strip() == "Module name: " + p.module("UTIL.BAS")
+    assert k.row(2).strip() == ""
+    assert k.row(3).strip() == "UTIL.BAS(1) : error 7: Syntax error"
+    k.keys("Escape")
+    k.wait_for("Morvath Version")
+
+
+def ctrl_c_breaks_off_a_hanging_compiler(k, p):
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    k.wait_for("Module name: " + p.module("UTIL.BAS"), DOSBOX_RUN)
+    time.sleep(2)  # DOSBox starts, and the compiler writes its line and hangs
+    k.keys("C-c")
+    k.wait_at(25, 14, "User abort  - press any key", DOSBOX_RUN)
+    # What it wrote before the interrupt, after the terminal's echo of it.
+    assert k.row(3).rstrip().endswith("still going"), k.text()
+    k.keys("Escape")
+    k.wait_for("Morvath Version")
+
+
+test_batch_build_succeeds = with_project("SAY util compiled\r\n", batch_build_succeeds)
+test_batch_build_fails_on_the_compilers_exit_code = with_project(
+    "SAY UTIL.BAS(1) : error 7: Syntax error\r\nEXIT 3\r\n",
+    batch_build_fails_on_the_compilers_exit_code)
+test_compiler_message_stays_under_the_status_line = with_project(
+    "SAY UTIL.BAS(1) : error 7: Syntax error\r\nEXIT 3\r\n",
+    compiler_message_stays_under_the_status_line)
+test_ctrl_c_breaks_off_a_hanging_compiler = with_project(
+    "SAY still going\r\nHANG\r\n", ctrl_c_breaks_off_a_hanging_compiler)
+
+if __name__ == "__main__":
+    run_tests(globals())
