@@ -9,6 +9,7 @@
 
 #include "host/headless.h"
 #include "host/posix_file_system.h"
+#include "support/headless_app.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -20,16 +21,12 @@ using test::RowText;
 // An App on the headless host, with a patterned screen, that notes the
 // screen as it was at the first wait for a key.
 struct MessageFixture {
-  host::HeadlessDisplay display;
-  host::HeadlessKeys keys;
-  host::FakeClock clock;
-  host::RecordingSpeaker speaker;
-  host::CapturedOutput out;
-  host::FixedSystem system;
   host::PosixFileSystem files;
   host::ProcessRunner programs;
-  host::Host host{display, keys, clock, speaker, out, system, files, programs};
-  App app{host};
+  test::HeadlessApp headless{files, programs};
+  host::HeadlessKeys& keys = headless.keys;
+  host::RecordingSpeaker& speaker = headless.speaker;
+  App& app = headless.app;
   Console& con = app.console;
   std::vector<std::uint16_t> before, shown;
 
