@@ -10,6 +10,7 @@
 #include "console/uncrunch.h"
 #include "console/window.h"
 #include "shell/messages.h"
+#include "shell/tones.h"
 
 namespace kaven {
 namespace {
@@ -30,10 +31,6 @@ constexpr Topic kTopics[] = {
     {"   Link Options   ", 5, 3},
 };
 constexpr int kTopicCount = 3;
-
-void ErrorTone(App& app) {
-  if (!app.QuietMode) PlayTune(app.console, 2);
-}
 
 // Page p (1 to 7) over the whole screen.
 void ShowPage(App& app, int page) {
@@ -82,7 +79,7 @@ int ChooseTopic(App& app) {
         bar = bar == kFirstItemRow ? kLastItemRow : bar - kItemStep;
         break;
       default:
-        ErrorTone(app);
+        RefusalTone(app);
         break;
     }
     PaintBar(app, was, Attr(app.colors().WindowBoldColor));
@@ -112,13 +109,13 @@ int ShowPages(App& app, const Topic& topic) {
       case key::kEsc:
         return k;
       case key::kPgDn:
-        if (page == topic.pages) ErrorTone(app); else ++page;
+        if (page == topic.pages) RefusalTone(app); else ++page;
         break;
       case key::kPgUp:
-        if (page == 1) ErrorTone(app); else --page;
+        if (page == 1) RefusalTone(app); else --page;
         break;
       default:
-        ErrorTone(app);
+        RefusalTone(app);
         break;
     }
   }

@@ -7,6 +7,7 @@
 #include "project/read_dialog.h"
 #include "project/save_data.h"
 #include "shell/main_screen.h"
+#include "shell/tones.h"
 
 namespace kaven {
 namespace {
@@ -23,7 +24,7 @@ struct LoopState {
 void Resume(LoopState& s) { s.action = 1; }
 
 void Refuse(App& app, LoopState& s) {
-  if (!app.QuietMode) PlayTune(app.console, 2);
+  RefusalTone(app);
   Resume(s);
 }
 

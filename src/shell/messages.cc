@@ -5,6 +5,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "shell/tones.h"
 
 namespace kaven {
 namespace {
@@ -19,7 +20,7 @@ constexpr size_t kBoxRoom = 76, kStatusRoom = 67;
 int CentredColumn(int w) { return (80 - w) / 2 + 1; }
 
 void SignalAndWait(App& app) {
-  if (!app.QuietMode) PlayTune(app.console, 9);
+  MessageTone(app);
   WaitForKey(app.console);
 }
 
