@@ -3,6 +3,7 @@ LINK.EXE (tools/dos) run through DOSBox, unattended and at the main screen,
 with their output on kaven's screen, their exit codes judged, and Ctrl+C
 breaking off a compiler that hangs."""
 
+import glob
 import os
 import shutil
 import sys
@@ -26,7 +27,10 @@ class Project:
         for name in ("TOOLS", "SRC", "WORK"):
             os.mkdir(self.path(name))
         for tool in ("BC.EXE", "LINK.EXE"):
-            shutil.copy(os.path.join(k.build, "dos", tool), self.path("TOOLS"))
+            built = os.path.join(k.build or "", "dos", tool)
+            assert os.path.exists(built), (
+                "no %s: the DOS test programs are built with nasm (tools/dos)" % built)
+            shutil.copy(built, self.path("TOOLS"))
         self.write("SRC/MAIN.BAS", "SAY main compiled\r\n")
         self.write("SRC/UTIL.BAS", util_source)
         self.write("SRC/MAIN.MAK", "MAIN.BAS\r\nUTIL.BAS\r\n")
@@ -101,11 +105,15 @@ def compiler_message_stays_under_the_status_line(k, p):
 
 
 def ctrl_c_breaks_off_a_hanging_compiler(k, p):
-    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    # The runs' private directories go below the project, where the test
+    # sees the compiler start: its output file appears, it writes its line
+    # and hangs at once.
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
     k.wait_for("Morvath Version")
     k.keys("Tab")
     k.wait_for("Module name: " + p.module("UTIL.BAS"), DOSBOX_RUN)
-    time.sleep(2)  # DOSBox starts, and the compiler writes its line and hangs
+    k.wait_until(lambda: glob.glob(p.path("KV*/OUT.TXT")), "the compiler to start", DOSBOX_RUN)
+    time.sleep(0.5)
     k.keys("C-c")
     k.wait_at(25, 14, "User abort  - press any key", DOSBOX_RUN)
     # What it wrote before the interrupt, after the terminal's echo of it.

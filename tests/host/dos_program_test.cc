@@ -451,13 +451,27 @@ TEST(DosProgramRun, CompilerWritesItsObjectInTheCurrentDirectory) {
   EXPECT_FALSE(fs::exists(tools.dir.path() / "WORK/BAD.OBJ"));
 }
 
+// True once a run's private directory below root holds its output file.
+bool RunHasStarted(const fs::path& root) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root, ec))
+    if (entry.path().filename().string().starts_with("KV") &&
+        fs::exists(entry.path() / "OUT.TXT", ec))
+      return true;
+  return false;
+}
+
 TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   DosTools tools;
   tools.dir.write("HANG.BAS", "SAY waiting\r\nHANG\r\n");
   ChangeDir here(tools.dir.path());
   pthread_t runner = ::pthread_self();
-  std::thread interrupter([runner] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::thread interrupter([runner, &tools] {
+    // The output file appears when DOSBox starts the program, which then
+    // writes its line and hangs at once.
+    for (int tries = 0; tries < 400 && !RunHasStarted(tools.dir.path()); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::pthread_kill(runner, SIGINT);
   });
   auto start = std::chrono::steady_clock::now();
@@ -466,7 +480,7 @@ TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   interrupter.join();
   EXPECT_EQ(run.status, 256);
   EXPECT_EQ(run.output, "waiting\n") << "what it wrote before the interrupt is shown";
-  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_LT(took, std::chrono::seconds(30));
   for (const auto& entry : fs::directory_iterator(tools.dir.path()))
     EXPECT_NE(entry.path().filename().string().substr(0, 2), "KV") << "private directory left";
 }
