@@ -309,7 +309,7 @@ void Terminal::reclaim(bool enterAlternateScreen) {
 void Terminal::clearScreen() {
   send(caps_.sgr0);
   send(caps_.clear);
-  renderer_->forget();
+  renderer_->cleared();
 }
 
 void Terminal::suspend() {

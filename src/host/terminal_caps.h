@@ -13,7 +13,7 @@ struct TerminalCaps {
   // With parameters, in terminfo's notation; expanded by ExpandCap.
   std::string cup, cuf, setaf, setab, ss;
   // Without parameters, padding removed.
-  std::string sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
+  std::string cub1, sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
   std::string clear, smcup, rmcup, bel, acsc;
   int colors = 0;
   bool autoMargins = true;  // am: writing the last column wraps

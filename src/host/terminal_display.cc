@@ -22,10 +22,11 @@ void TerminalDisplay::noteEvents(unsigned events) {
 
 void TerminalDisplay::present(TextPage& page) {
   noteEvents(t_.takeEvents());
-  if (!t_.raw()) {  // the shell's screen is not kaven's to draw on
+  if (!t_.fullScreen()) {  // the shell's screen is not kaven's to draw on
     page.clean();
     return;
   }
+  if (t_.released()) return;  // a child has the terminal: the damage waits
   if (repaint_) {
     repaint_ = false;
     noticeShown_ = false;
@@ -62,6 +63,7 @@ void TerminalDisplay::showNotice() {
   t_.send("kaven needs a terminal of at least " + std::to_string(mode_.cols) + " x " +
           std::to_string(mode_.rows) + "; this one is " + std::to_string(t_.cols()) + " x " +
           std::to_string(t_.rows()));
+  t_.renderer().forget();
   noticeShown_ = true;
 }
 

@@ -4,19 +4,19 @@
 
 namespace kaven::host {
 
-void TerminalOutput::write(std::string_view text) {
-  const std::string_view lineEnd = t_.raw() ? "\r\n" : "\n";
+std::string HostLineEnds(std::string_view text, bool raw) {
+  if (raw) return std::string(text);
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      bytes += lineEnd;
-      ++i;
-    } else {
-      bytes += text[i];
-    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    bytes += text[i];
   }
-  t_.send(bytes);
+  return bytes;
+}
+
+void TerminalOutput::write(std::string_view text) {
+  t_.send(HostLineEnds(text, t_.raw()));
   t_.flush();
   // The text moved the cursor and covered cells: the next present starts
   // from nothing known.

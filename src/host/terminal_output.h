@@ -1,6 +1,7 @@
 // Standard output and the bell, on the real terminal.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "host/speaker.h"
@@ -9,9 +10,12 @@
 
 namespace kaven::host {
 
-// Text to standard output.  Each CR LF becomes the line end of the
-// terminal's present modes: "\n" in the shell's modes, to a file or a pipe;
-// CR LF in raw mode, where the terminal adds nothing.
+// The text with each CR LF made the line end of the terminal's present
+// modes: CR LF in raw mode, where the terminal adds nothing; otherwise "\n".
+std::string HostLineEnds(std::string_view text, bool raw);
+
+// Text to standard output (a terminal, a file or a pipe), with host line
+// ends.
 class TerminalOutput : public TextOutput {
  public:
   explicit TerminalOutput(Terminal& terminal) : t_(terminal) {}

@@ -41,6 +41,12 @@ void TerminalRenderer::forget() {
   block_ = -1;
 }
 
+void TerminalRenderer::cleared() {
+  forget();
+  posKnown_ = true;
+  row_ = col_ = 0;
+}
+
 TerminalRenderer::Look TerminalRenderer::lookOf(std::uint8_t attr) const {
   Look l;
   const int fg = attr & 0x0F;
@@ -117,6 +123,12 @@ void TerminalRenderer::drawCell(const TextPage& page, int row, int col, std::str
 void TerminalRenderer::moveTo(int row, int col, std::string& out) {
   if (posKnown_ && row == row_ && col == col_) return;
   const std::string cup = ExpandCap(caps_.cup, row, col);
+  if (posKnown_ && row == row_ && col == col_ - 1 && !caps_.cub1.empty() &&
+      caps_.cub1.size() < cup.size()) {
+    out += caps_.cub1;
+    col_ = col;
+    return;
+  }
   if (posKnown_ && row == row_ && col > col_) {
     const int gap = col - col_;
     const std::string cuf = ExpandCap(caps_.cuf, gap);

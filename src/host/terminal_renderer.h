@@ -24,6 +24,9 @@ class TerminalRenderer {
   // which colours are set: the next render positions and colours
   // absolutely and sends every damaged cell.
   void forget();
+  // The same after a clear of the screen, which leaves the cursor at the
+  // top left.
+  void cleared();
   // Appends the bytes that bring the damaged cells of the page and the
   // cursor onto the terminal.  The page itself is left as it is.
   void render(const TextPage& page, std::string& out);

@@ -60,6 +60,7 @@ TerminalCaps AnsiCaps() {
   c.setaf = "\033[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
   c.setab = "\033[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
   c.ss = std::string(kCursorStyle);
+  c.cub1 = "\b";
   c.sgr0 = "\033[m";
   c.bold = "\033[1m";
   c.blink = "\033[5m";
@@ -84,6 +85,7 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   c.setaf = Str("setaf");
   c.setab = Str("setab");
   c.ss = Str("Ss");
+  c.cub1 = Str("cub1");
   c.sgr0 = Str("sgr0");
   c.bold = Str("bold");
   c.blink = Str("blink");

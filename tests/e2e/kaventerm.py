@@ -61,19 +61,27 @@ class KavenTerm:
 
     def start(self, args=(), cwd=None, env=None, before="shell text before kaven"):
         """Starts kaven with args in a new terminal.  The shell first writes
-        `before`, which must be visible again once kaven has ended."""
+        `before`, which must be visible again once kaven has ended; after
+        kaven it notes the exit code and the terminal's modes."""
+        q = shlex.quote
+        script = "printf '%%s\\n' %s; sh -c %s; echo $? > %s; stty -a > %s 2>&1" % (
+            q(before), q("echo $$ > %s; exec %s" % (q(self.pid_file), self.command(args))),
+            q(self.rc_file), q(self.stty_file))
+        return self.start_shell(script, cwd, env)
+
+    def command(self, args=()):
+        """kaven with args, quoted for the shell."""
+        return " ".join(shlex.quote(a) for a in [self.kaven] + list(args))
+
+    def start_shell(self, script, cwd=None, env=None):
+        """Runs the shell script in a new terminal, in cwd (default: the
+        session's temporary directory), with TERM and a UTF-8 locale."""
+        q = shlex.quote
         variables = {"TERM": self.term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         variables.update(env or {})
-        q = shlex.quote
-        script = "printf '%%s\\n' %s; echo $$ > %s; exec %s" % (
-            q(before), q(self.pid_file),
-            " ".join([q(self.kaven)] + [q(a) for a in args]))
-        # The shell that reports the exit code and the modes afterwards.
-        outer = "sh -c %s; echo $? > %s; stty -a > %s 2>&1; exec sleep 3600" % (
-            q(script), q(self.rc_file), q(self.stty_file))
         command = "cd %s && env %s sh -c %s" % (
-            q(cwd or self.tmp),
-            " ".join(q("%s=%s" % kv) for kv in variables.items()), q(outer))
+            q(cwd or self.tmp), " ".join(q("%s=%s" % kv) for kv in variables.items()),
+            q(script + "; exec sleep 3600"))
         config = os.path.join(self.tmp, "tmux.conf")
         with open(config, "w") as f:
             f.write("set -g remain-on-exit on\n")
@@ -111,6 +119,7 @@ class KavenTerm:
 
     def resize(self, cols, rows):
         self._tmux("resize-window", "-t", "kaven", "-x", str(cols), "-y", str(rows))
+        self.cols, self.rows = cols, rows
 
     def signal(self, sig):
         """Sends signal sig to kaven itself."""

@@ -18,6 +18,7 @@ TerminalCaps Xterm() {
   TerminalCaps c;
   c.cup = "\033[%i%p1%d;%p2%dH";
   c.cuf = "\033[%p1%dC";
+  c.cub1 = "\b";
   c.setaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
   c.setab = "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
   c.ss = "\033[%p1%d q";
@@ -95,9 +96,11 @@ TEST(TerminalRendererTest, ATypedCharacterCostsOneByte) {
   s.put(7, 30, 'x');
   s.show(7, 31, 6, 7);
   EXPECT_EQ(s.render(), "x");
+  s.show(7, 30, 6, 7);  // Left
+  EXPECT_EQ(s.render(), "\b");
   // A cell elsewhere: there, then back to the cursor.
   s.put(1, 1, 'y');
-  EXPECT_EQ(s.render(), Cup(1, 1) + "y" + Cup(7, 31));
+  EXPECT_EQ(s.render(), Cup(1, 1) + "y" + Cup(7, 30));
 }
 
 TEST(TerminalRendererTest, CellsThatLookTheSameAreNotSent) {
@@ -182,7 +185,7 @@ TEST(TerminalRendererTest, AfterForgettingEverythingIsAbsolute) {
   EXPECT_EQ(s.render(), Cup(1, 5) + kCnorm + "\033[4 q");
   s.renderer.forget();
   s.put(1, 5, 'q');
-  EXPECT_EQ(s.render(), Cup(1, 5) + kSgr0 + "\033[37m\033[40mq" + Cup(1, 5) + kCnorm + "\033[4 q");
+  EXPECT_EQ(s.render(), Cup(1, 5) + kSgr0 + "\033[37m\033[40mq" + "\b" + kCnorm + "\033[4 q");
   std::string released;
   s.renderer.release(released);
   EXPECT_EQ(released, kSgr0 + kCnorm + "\033[0 q");
