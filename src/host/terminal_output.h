@@ -14,8 +14,15 @@ namespace kaven::host {
 // modes: CR LF in raw mode, where the terminal adds nothing; otherwise "\n".
 std::string HostLineEnds(std::string_view text, bool raw);
 
+// Program text as a terminal shows it: code page 437, as the PC's console
+// shows it.  Bell, backspace, tab, line feed and carriage return act; every
+// other byte is a character (Unicode in a UTF-8 locale, else an ASCII
+// stand-in), so no byte of a name or a message can become a terminal
+// control sequence.
+std::string TerminalText(std::string_view text, bool utf8);
+
 // Text to standard output (a terminal, a file or a pipe), with host line
-// ends.
+// ends; a file or a pipe gets the bytes as they are.
 class TerminalOutput : public TextOutput {
  public:
   explicit TerminalOutput(Terminal& terminal) : t_(terminal) {}

@@ -17,6 +17,13 @@ TEST(TerminalOutputTest, CrLfBecomesTheLineEndOfTheModesInForce) {
   EXPECT_EQ(HostLineEnds("A\r\nB\n", true), "A\r\nB\n");
 }
 
+TEST(TerminalOutputTest, ATerminalShowsEveryOtherByteAsItsCharacter) {
+  EXPECT_EQ(TerminalText("A.BAS\r\n\tx\a\b", true), "A.BAS\r\n\tx\a\b");
+  EXPECT_EQ(TerminalText("\x1b[2J\x82\xC4", true), "\xE2\x86\x90[2J\xC3\xA9\xE2\x94\x80");
+  // Without UTF-8: ESC shows as its arrow, 0 as a blank, 9Bh as the cent sign.
+  EXPECT_EQ(TerminalText(std::string_view("\x1b]0;x\x07\0\x9B", 8), false), "<]0;x\a c");
+}
+
 TEST(TerminalClockTest, AWaitLastsAsManyTicksAsAsked) {
   TerminalClock clock;
   const std::uint32_t start = clock.ticks();
