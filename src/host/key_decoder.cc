@@ -242,65 +242,14 @@ std::size_t KeyDecoder::matchTable(bool final, TypeAhead& out, bool& wait) const
 }
 
 std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
-  const std::size_t size = held_.size();
-  if (size == 1) {
+  if (held_.size() == 1) {
     if (!final) return 0;
     Deliver(out, 27);
     return 1;
   }
   const auto c = static_cast<unsigned char>(held_[1]);
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
-
-  if (c == '[') {
-    if (size == 2) {
-      if (!final) return 0;
-      Deliver(out, kAltBracket);
-      return 2;
-    }
-    if (at(2) == '[') {  // linux console F1-F5: ESC [ [ A-E
-      if (size == 3) {
-        if (!final) return 0;
-        Deliver(out, kAltBracket);
-        return 2;
-      }
-      if (at(3) >= 'A' && at(3) <= 'E') {
-        Deliver(out, FunctionKey(at(3) - 'A' + 1).plain);
-        return 4;
-      }
-      return IsFinal(at(3)) ? 4 : 3;
-    }
-    if (at(2) == 'M') {  // an X10 mouse report carries three raw bytes
-      if (size < 6) return final ? size : 0;
-      return 6;
-    }
-    std::size_t j = 2;
-    while (j < size && j <= kLongest && at(j) >= 0x20 && at(j) <= 0x3F && at(j) != '$') ++j;
-    if (j > kLongest) return j;
-    if (j == size) return final ? size : 0;
-    if (!IsFinal(at(j)) && at(j) != '$') return j;  // broken off: resume at that byte
-    Deliver(out, CsiKey(std::string_view(held_).substr(2, j - 2), at(j)));
-    return j + 1;
-  }
-
-  if (c == 'O') {
-    std::size_t j = 2;
-    int modifier = 1;
-    while (j < size && j < 4 && at(j) >= '0' && at(j) <= '9') modifier = at(j++) - '0';
-    if (j == size) {
-      if (!final) return 0;
-      if (j > 2) return size;
-      Deliver(out, kAltO);
-      return 2;
-    }
-    if (!IsFinal(at(j))) {
-      if (j > 2) return j;
-      Deliver(out, kAltO);
-      return 2;
-    }
-    Deliver(out, Ss3Key(modifier, at(j)));
-    return j + 1;
-  }
-
+  if (c == '[') return decodeCsi(final, out);
+  if (c == 'O') return decodeSs3(final, out);
   if (c >= 0x20 && c < 0x7F) {
     Deliver(out, AltKeyCode(c));
     return 2;
@@ -311,6 +260,58 @@ std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
     case 9: Deliver(out, kAltTab); return 2;
     default: Deliver(out, 27); return 1;  // Esc, then whatever follows
   }
+}
+
+// ESC [ ...: parameters and intermediates, then a final byte.
+std::size_t KeyDecoder::decodeCsi(bool final, TypeAhead& out) {
+  const std::size_t size = held_.size();
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
+  if (size == 2) {
+    if (!final) return 0;
+    Deliver(out, kAltBracket);
+    return 2;
+  }
+  if (at(2) == '[') {  // linux console F1-F5: ESC [ [ A-E
+    if (size == 3) {
+      if (!final) return 0;
+      Deliver(out, kAltBracket);
+      return 2;
+    }
+    if (at(3) >= 'A' && at(3) <= 'E') {
+      Deliver(out, FunctionKey(at(3) - 'A' + 1).plain);
+      return 4;
+    }
+    return IsFinal(at(3)) ? 4 : 3;
+  }
+  if (at(2) == 'M') {  // an X10 mouse report carries three raw bytes
+    if (size < 6) return final ? size : 0;
+    return 6;
+  }
+  std::size_t j = 2;
+  while (j < size && j <= kLongest && at(j) >= 0x20 && at(j) <= 0x3F && at(j) != '$') ++j;
+  if (j > kLongest) return j;
+  if (j == size) return final ? size : 0;
+  if (!IsFinal(at(j)) && at(j) != '$') return j;  // broken off: resume at that byte
+  Deliver(out, CsiKey(std::string_view(held_).substr(2, j - 2), at(j)));
+  return j + 1;
+}
+
+// ESC O, a modifier digit or two, a final byte.
+std::size_t KeyDecoder::decodeSs3(bool final, TypeAhead& out) {
+  const std::size_t size = held_.size();
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
+  std::size_t j = 2;
+  int modifier = 1;
+  while (j < size && j < 4 && at(j) >= '0' && at(j) <= '9') modifier = at(j++) - '0';
+  const bool ended = j == size;
+  if (ended && !final) return 0;
+  if (ended || !IsFinal(at(j))) {
+    if (j > 2) return j;  // digits and no key: dropped
+    Deliver(out, kAltO);
+    return 2;
+  }
+  Deliver(out, Ss3Key(modifier, at(j)));
+  return j + 1;
 }
 
 std::size_t KeyDecoder::decodeHigh(bool final, TypeAhead& out) {

@@ -36,6 +36,8 @@ class KeyDecoder {
   // 0 when more bytes are needed first (never when final).
   std::size_t decodeOne(bool final, TypeAhead& out);
   std::size_t decodeEscape(bool final, TypeAhead& out);
+  std::size_t decodeCsi(bool final, TypeAhead& out);
+  std::size_t decodeSs3(bool final, TypeAhead& out);
   std::size_t decodeHigh(bool final, TypeAhead& out);
   // The table's longest sequence at the front of held_; 0 if none, or if
   // more bytes could still make a longer one.
