@@ -9,6 +9,9 @@
 namespace kaven {
 namespace {
 
+// The columns inside the frame of the "Writing" window, 32 to 49.
+constexpr size_t kWindowInside = 18;
+
 // The name part of a path: what follows its last separator or drive colon.
 std::string_view NamePart(std::string_view path) {
   const auto last = path.find_last_of("\\/:");
@@ -39,8 +42,10 @@ void SaveDataFile(App& app) {
   Console& con = app.console;
   OpenWindow(con, 8, 31, 15, 50, Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
   PrintAt(con, "Writing", 10, 37, Attr(c.WindowBodyColor));
-  const int nameCol = 35 + (12 - static_cast<int>(name.size())) / 2;
-  PrintAt(con, name, 12, nameCol, Attr(c.WindowBoldColor));
+  // A name wider than the inside of the window shows only as far as that.
+  const std::string_view shown = std::string_view(name).substr(0, kWindowInside);
+  const int nameCol = 35 + (12 - static_cast<int>(shown.size())) / 2;
+  PrintAt(con, shown, 12, nameCol, Attr(c.WindowBoldColor));
   SaveBlock(app.dos, app.ProgramDirectory + name, &app.project, 45, kSettingCount);
   CloseWindow(con);
   if (ErrorOccurred(app.dos)) ShowMessage(app, ErrorMessage(LastError(app.dos)));

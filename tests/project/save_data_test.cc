@@ -69,6 +69,15 @@ TEST_F(SaveDataTest, WritesThe585BytesOfTheSettingsAsHeld) {
   EXPECT_EQ(t.dir.read("DEMO.LNK"), bytes);
 }
 
+// A name wider than the window is cut to its inside, so that closing the
+// window leaves nothing of it on the main screen.
+TEST_F(SaveDataTest, ALongNameStaysInsideTheWindow) {
+  app.project[SourceFile].assign("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  SaveDataFile(app);
+  EXPECT_TRUE(t.dir.exists("ABCDEFGHIJKLMNOPQRSTUVWXYZ.LNK"));
+  EXPECT_EQ(RowText(con, 12), std::string(80, ' '));
+}
+
 TEST_F(SaveDataTest, AFailureIsShownOnlyAfterTheWindowHasClosed) {
   app.project[SourceFile].assign("ABCDEFGHIJKLMN");
   t.dir.write("ABCDEFGHIJKLMN.LNK", "old");
