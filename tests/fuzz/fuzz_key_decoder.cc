@@ -1,0 +1,74 @@
+// The terminal's key decoder on any bytes: every key it delivers is a DOS
+// key code (a character 1 to 255, or minus a scan code), no byte makes more
+// than one key, nothing stays held once the bytes have expired, and how the
+// bytes were split into reads does not change the keys: all at once, one
+// byte at a time, or in pieces of the input's own choosing.
+//
+// Input: one byte of choices (bit 0 the terminal is not UTF-8; bit 1 the
+// terminal's own sequences, as its terminfo entry would give, are added),
+// then the bytes from the terminal.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "host/key_decoder.h"
+
+namespace {
+
+using kaven::host::KeyDecoder;
+using kaven::host::TypeAhead;
+
+KeyDecoder MakeDecoder(std::uint8_t choices) {
+  KeyDecoder d(!(choices & 1));
+  if (choices & 2) {
+    // Sequences of real terminfo entries, one of them the prefix of another.
+    d.addSequence("\x1bOP", -59);
+    d.addSequence("\x1b[11~", -59);
+    d.addSequence("\x1b[[A", -59);
+    d.addSequence("\x1b[1;2P", -84);
+    d.addSequence("\x1b[2~", -82);
+    d.addSequence("\x1b[2", -71);
+    d.addSequence("\x1b\x7f", -14);
+  }
+  return d;
+}
+
+// The keys of bytes fed in pieces of the sizes piece() gives, then expired.
+template <typename Piece>
+TypeAhead Keys(std::uint8_t choices, std::string_view bytes, Piece piece) {
+  KeyDecoder d = MakeDecoder(choices);
+  TypeAhead keys;
+  while (!bytes.empty()) {
+    const size_t n = std::min(bytes.size(), piece());
+    d.feed(bytes.substr(0, n), keys);
+    bytes.remove_prefix(n);
+  }
+  d.expire(keys);
+  KAVEN_FUZZ_CHECK(!d.pending(), "nothing is held after the bytes expired");
+  return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kaven::fuzz::Input in(data, size);
+  const std::uint8_t choices = in.byte();
+  const std::string_view bytes = in.rest();
+
+  const TypeAhead whole = Keys(choices, bytes, [&] { return bytes.size(); });
+  KAVEN_FUZZ_CHECK(whole.size() <= bytes.size(), "no byte makes more than one key");
+  for (const std::int16_t k : whole)
+    KAVEN_FUZZ_CHECK(k != 0 && k >= -255 && k <= 255, "a DOS key code: " + std::to_string(k));
+
+  const TypeAhead single = Keys(choices, bytes, [] { return size_t{1}; });
+  KAVEN_FUZZ_CHECK(single == whole, "one byte at a time gives the same keys");
+
+  // Pieces of 1 to 8 bytes, in sizes drawn from the bytes themselves.
+  size_t at = 0;
+  const TypeAhead pieces = Keys(choices, bytes, [&] {
+    return size_t{1} + (static_cast<unsigned char>(bytes[at++ % bytes.size()]) & 7);
+  });
+  KAVEN_FUZZ_CHECK(pieces == whole, "pieces of any size give the same keys");
+  return 0;
+}
