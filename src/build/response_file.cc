@@ -43,15 +43,23 @@ std::vector<std::string> ObjectLines(const ProjectData& project,
 
 }  // namespace
 
-std::vector<std::string> NameLines(std::string_view list, std::string_view prefix) {
+std::vector<std::string> NameLines(std::string_view list, std::string_view prefix,
+                                   PrefixOn prefixOn) {
   std::vector<std::string> words(static_cast<size_t>(CountSeparators(list, kNameSeparators)) + 1);
   SplitWords(list, kNameSeparators, words);
+  const auto prefixed = [prefix](const std::string& word) {
+    return HasDirectoryPart(word) ? word : std::string(prefix) + word;
+  };
   std::vector<std::string> lines;
   for (const std::string& word : words)
-    if (!word.empty()) lines.push_back(HasDirectoryPart(word) ? word : std::string(prefix) + word);
+    if (!word.empty()) lines.push_back(prefixOn == PrefixOn::Words ? prefixed(word) : word);
   for (size_t i = 0; i + 1 < lines.size(); ++i)
     if (!EndsInPlus(lines[i])) lines[i] += '+';
   if (!lines.empty() && EndsInPlus(lines.back())) lines.back().pop_back();
+  if (prefixOn == PrefixOn::Words) return lines;
+  // A last name that was a lone "+" is empty now, and written not at all.
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  for (std::string& line : lines) line = prefixed(line);
   return lines;
 }
 
@@ -61,11 +69,11 @@ std::vector<std::string> ResponseFileLines(const ProjectData& project,
   if (HasStubs(project))
     Append(lines, NameLines(Trim(project[StubFiles].view()) + " " +
                                 Trim(project[ExtraStubFiles].view()),
-                            DirectoryPrefix(project[StubPath].view())));
+                            DirectoryPrefix(project[StubPath].view()), PrefixOn::Words));
   lines.push_back(Trim(project[ExeName].view()));
   lines.push_back("");  // no map file
   Append(lines, NameLines(Trim(project[Libraries].view()),
-                          DirectoryPrefix(project[LibraryPath].view())));
+                          DirectoryPrefix(project[LibraryPath].view()), PrefixOn::Names));
   lines.push_back("");
   return lines;
 }

@@ -62,6 +62,19 @@ TEST(ResponseFileLines, FollowTheAnswersOfTheLinker) {
         "C:\\LIB\\PLAIN.LIB", ""}},
       {"no prefix for a blank path", {{Libraries, "A.LIB"}, {StubFiles, "S.OBJ"}}, {"P.BAS"},
        {" P+", "S.OBJ", "", "", "A.LIB", ""}},
+      // The prefix goes on a library as it is written: a lone "+" at the end
+      // is no name once it has lost its "+", and no line.
+      {"a lone '+' after the last library", {{LibraryPath, "C:\\LIB"}, {Libraries, "A.LIB +"}},
+       {"P.BAS"}, {" P", "", "", "C:\\LIB\\A.LIB+", ""}},
+      {"a lone '+' after the last library, no path", {{Libraries, "A.LIB  +"}}, {"P.BAS"},
+       {" P", "", "", "A.LIB+", ""}},
+      // Stubs get their prefix first.  Without one, the lone "+" gives an
+      // empty line that ends the object answer, so that the run file does not
+      // join the objects.
+      {"a lone '+' after the last stub", {{StubPath, "C:\\S"}, {StubFiles, "X.OBJ +"}},
+       {"P.BAS"}, {" P+", "C:\\S\\X.OBJ+", "C:\\S\\", "", "", ""}},
+      {"a lone '+' after the last stub, no path", {{StubFiles, "X.OBJ +"}, {ExeName, "P.EXE"}},
+       {"P.BAS"}, {" P+", "X.OBJ+", "", "P.EXE", "", ""}},
   };
   for (const ResponseCase& c : cases) {
     ProjectData project;
@@ -73,7 +86,8 @@ TEST(ResponseFileLines, FollowTheAnswersOfTheLinker) {
 TEST(NameLines, WriteNothingForAListWithoutNames) {
   for (std::string_view list : {std::string_view(""), std::string_view(" "),
                                 std::string_view("\0\0", 2), std::string_view(" \0 ", 3)})
-    EXPECT_TRUE(NameLines(list, "C:\\LIB\\").empty());
+    for (PrefixOn on : {PrefixOn::Words, PrefixOn::Names})
+      EXPECT_TRUE(NameLines(list, "C:\\LIB\\", on).empty());
 }
 
 }  // namespace
