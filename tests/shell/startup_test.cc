@@ -80,6 +80,20 @@ TEST(StartupTest, ADefaultDataFileOfAnotherSizeIsNotReadYetCountsAsRead) {
   EXPECT_EQ(t.app.project[CompilerPath], Setting());
 }
 
+// The data file of the command line takes the place of the default one.
+TEST(StartupTest, ADataFileReadByTheCommandLineKeepsTheDefaultOneUnread) {
+  test::TestApp t;
+  std::string defaults(585, ' '), named(585, ' ');
+  defaults.replace(0, 7, "DEFAULT");
+  named.replace(0, 5, "NAMED");
+  t.dir.write("linker.lnk", defaults);
+  t.dir.write("PROJ.LNK", named);
+  t.keys.type({key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, "  /r proj"), 0);
+  EXPECT_TRUE(t.app.DataLoaded);
+  EXPECT_EQ(t.app.project[CompilerPath].str().substr(0, 8), "NAMED   ");
+}
+
 TEST(StartupTest, WithoutADataFileTheLoopStartsOnTheCompilerPath) {
   test::TestApp t;
   int cursorRow = 0;
