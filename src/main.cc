@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::fputs(info.c_str(), stdout);
     return 0;
   }
-  kaven::host::LinuxHost linux(argc, argv);
-  kaven::App app(linux.host());
-  return kaven::RunKaven(app, linux.commandTail());
+  kaven::host::LinuxHost linuxHost(argc, argv);
+  kaven::App app(linuxHost.host());
+  return kaven::RunKaven(app, linuxHost.commandTail());
 }
