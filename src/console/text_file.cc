@@ -43,7 +43,9 @@ int LoadTextFile(Dos& dos, std::string_view fileName) {
     dos.loadBuffer.assign(static_cast<size_t>(size + size % 2 + 1), 0);
     ReadBlock(dos, handle, dos.loadBuffer.data(), size);
     noted = LastError(dos);
+    // What a failed read brought is no text to take lines from.
     if (noted == 0) lines = CountLines(dos.loadBuffer.data(), size);
+    else dos.loadBuffer.clear();
   }
   CloseFile(dos, handle);
   if (!ErrorOccurred(dos)) SetLastError(dos, noted);

@@ -68,14 +68,29 @@ TEST_F(TextFileTest, LoadErrors) {
   EXPECT_EQ(LoadTextFile(dos, path("locked.mak")), 0);
   EXPECT_EQ(LastError(dos), 75);
 
+  // What a failed read brought is no text: nothing is left to take, so the
+  // read error stays the one the caller tells.
+  const auto nothingToTake = [&] {
+    std::vector<std::string> none;
+    TakeLines(dos, none);
+    return LastError(dos) == 0;
+  };
   dir.write("shrinks.mak", "A\r\nB\r\n");
   files.shortTransfer(test::FsOp::Read, 3);
   EXPECT_EQ(LoadTextFile(dos, path("shrinks.mak")), 0);
   EXPECT_EQ(LastError(dos), 62);
+  EXPECT_TRUE(nothingToTake());
   files.clearFaults();
   files.fail(test::FsOp::Read, host::DosStatus::DeviceError(host::device_code::kReadFault));
   EXPECT_EQ(LoadTextFile(dos, path("shrinks.mak")), 0);
   EXPECT_EQ(LastError(dos), 57);
+  files.clearFaults();
+  dir.write("big.mak", std::string(40000, 'A') + "\r\nB\r\n");  // read in two pieces
+  files.fail(test::FsOp::Read, host::DosStatus::DeviceError(host::device_code::kReadFault))
+      .after(1);
+  EXPECT_EQ(LoadTextFile(dos, path("big.mak")), 0);
+  EXPECT_EQ(LastError(dos), 57);
+  EXPECT_TRUE(nothingToTake());
   files.clearFaults();
   files.fail(test::FsOp::Close, host::DosStatus::DeviceError(host::device_code::kGeneralFailure));
   EXPECT_EQ(LoadTextFile(dos, path("shrinks.mak")), 2);  // a failed close is what is reported
