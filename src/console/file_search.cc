@@ -28,15 +28,15 @@ std::vector<host::FoundFile> Listable(std::vector<host::FoundFile> found) {
   return found;
 }
 
-// Counts the matches, where finding nothing is no error.
-int CountMatches(Dos& dos, std::string_view spec, bool listableOnly) {
+// Counts the listable matches, where finding nothing is no error.
+int CountMatches(Dos& dos, std::string_view spec) {
   dos.error = 0;
   const auto checked = CheckedSpec(dos, spec);
   if (!checked) return 0;
   std::vector<host::FoundFile> found;
   const host::DosStatus status = dos.fs.findFiles(*checked, found);
   if (NothingMatched(status) || Failed(dos, status)) return 0;
-  return static_cast<int>(listableOnly ? Listable(std::move(found)).size() : found.size());
+  return static_cast<int>(Listable(std::move(found)).size());
 }
 
 // The directory part of a specification, with its final separator or the
@@ -48,9 +48,16 @@ std::string_view DirectoryPart(std::string_view spec) {
 
 }  // namespace
 
-bool FileExists(Dos& dos, std::string_view spec) { return CountMatches(dos, spec, false) > 0; }
+// Any match will do, long names too, where finding nothing is no error.
+bool FileExists(Dos& dos, std::string_view spec) {
+  dos.error = 0;
+  const auto checked = CheckedSpec(dos, spec);
+  if (!checked) return false;
+  const host::DosStatus status = dos.fs.findAny(*checked);
+  return !NothingMatched(status) && !Failed(dos, status);
+}
 
-int FileCount(Dos& dos, std::string_view spec) { return CountMatches(dos, spec, true); }
+int FileCount(Dos& dos, std::string_view spec) { return CountMatches(dos, spec); }
 
 void ReadFileNames(Dos& dos, std::vector<std::string>& names) {
   dos.error = 0;

@@ -1,5 +1,7 @@
 #include "host/dos_names.h"
 
+#include <algorithm>
+
 namespace kaven::host {
 namespace {
 
@@ -42,16 +44,17 @@ DosPath ParseDosPath(std::string_view spec) {
                      ((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= 'a' && spec[0] <= 'z'));
   if (drive) spec.remove_prefix(2);
   path.absolute = !spec.empty() && IsSeparator(spec.front());
-  std::string part;
-  for (char c : spec) {
-    if (!IsSeparator(c)) {
-      part.push_back(c);
-    } else if (!part.empty()) {
-      path.directories.push_back(std::move(part));
-      part.clear();
-    }
+  // Each run of separators ends a component; what follows the last one is
+  // the name.
+  path.directories.reserve(
+      static_cast<size_t>(std::count_if(spec.begin(), spec.end(), IsSeparator)));
+  size_t begin = 0;
+  for (size_t i = 0; i < spec.size(); ++i) {
+    if (!IsSeparator(spec[i])) continue;
+    if (i > begin) path.directories.emplace_back(spec.substr(begin, i - begin));
+    begin = i + 1;
   }
-  path.name = std::move(part);
+  path.name = spec.substr(begin);
   return path;
 }
 
@@ -69,7 +72,7 @@ std::string FoldedName(std::string_view name) {
 }
 
 bool HasWildcards(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == '*' || c == '?'; });
 }
 
 bool MatchesWildcards(std::string_view pattern, std::string_view name) {

@@ -92,7 +92,9 @@ class FileSystem {
 
   // The host path that a DOS path names at this moment: both separators,
   // drive letters, names found case-insensitively one component at a time.
-  // A name that does not exist is kept as given.
+  // A name that does not exist is kept as given.  This is the path a
+  // program is started with, and a program may change any directory: see
+  // the listing scope.
   virtual std::string hostPath(std::string_view dosPath) = 0;
   // The current directory as DOS text: the drive, then the host's path.
   virtual std::string currentDirectory() { return std::string(1, kDrive) + ":/"; }
@@ -104,6 +106,12 @@ class FileSystem {
     (void)spec;
     found.clear();
     return DosStatus::Failed(dos_code::kFileNotFound);
+  }
+  // Whether a regular file matches spec, answered as findFiles would, but
+  // without the attributes and sizes of the files: a test for existence.
+  virtual DosStatus findAny(std::string_view spec) {
+    std::vector<FoundFile> found;
+    return findFiles(spec, found);
   }
   virtual DosStatus getAttributes(std::string_view path, int& attributes) {
     (void)path;
@@ -176,8 +184,10 @@ class FileSystem {
   // While a listing scope is open, the directory listings that name lookups
   // read are kept and reused, so that a build of thousands of modules does
   // not read the same directory thousands of times.  Creating, deleting and
-  // renaming through this layer forget them; a directory changed by another
-  // program is read again.  Scopes nest; use ListingScope.
+  // renaming through this layer forget them.  Until a path is handed out to
+  // start a program (hostPath), they are taken as read; from then on, a
+  // directory changed by another program is read again.  Scopes nest; use
+  // ListingScope.
   virtual void beginListingScope() {}
   virtual void endListingScope() {}
 };

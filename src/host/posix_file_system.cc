@@ -27,20 +27,40 @@ int AttributesOf(const std::string& name, const std::string& hostPath, const str
 
 DosStatus NotThere(int code) { return DosStatus::Failed(code); }
 
+// The path of a specification, less its trailing fill; false for a NUL byte
+// inside, which would end a name early on the host: such a path names
+// nothing.
+bool ParsedPath(std::string_view dosPath, DosPath& path) {
+  const std::string_view spec = WithoutTrailingFill(dosPath);
+  if (spec.find('\0') != std::string_view::npos) return false;
+  path = ParseDosPath(spec);
+  return true;
+}
+
+// The status of a resolved path: the one the resolving read, else read now.
+// 0, or the errno of the failed stat.
+int StatusOf(const NameResolver::Resolved& r, struct stat& st) {
+  if (r.statusKnown) {
+    st = r.status;
+    return 0;
+  }
+  return stat(r.path.c_str(), &st) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 NameResolver::Resolved PosixFileSystem::resolve(std::string_view dosPath) {
-  const std::string_view spec = WithoutTrailingFill(dosPath);
-  // A NUL byte inside a name would end it early on the host: such a path
-  // names nothing.
-  if (spec.find('\0') != std::string_view::npos) return {3, {}, {}, {}};
-  return names_.resolve(ParseDosPath(spec));
+  DosPath path;
+  if (!ParsedPath(dosPath, path)) return {3, {}, {}, {}};
+  return names_.resolve(path);
 }
 
+// The path goes to another program, which may change any directory.
 std::string PosixFileSystem::hostPath(std::string_view dosPath) {
+  names_.distrust();
   std::string_view spec = WithoutTrailingFill(dosPath);
   spec = spec.substr(0, spec.find('\0'));
-  return names_.resolve(ParseDosPath(spec)).path;
+  return AbsoluteHostPath(names_.resolve(ParseDosPath(spec)).path);
 }
 
 std::string PosixFileSystem::currentDirectory() {
@@ -56,7 +76,7 @@ DosStatus PosixFileSystem::findFiles(std::string_view spec, std::vector<FoundFil
   if (r.code == 3) return NotThere(3);
   struct stat st;
   if (!HasWildcards(r.name)) {
-    if (r.code != 0 || stat(r.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return NotThere(2);
+    if (r.code != 0 || StatusOf(r, st) != 0 || !S_ISREG(st.st_mode)) return NotThere(2);
     found.push_back({r.name, AttributesOf(r.name, r.path, st), st.st_size});
     return {};
   }
@@ -72,12 +92,25 @@ DosStatus PosixFileSystem::findFiles(std::string_view spec, std::vector<FoundFil
   return found.empty() ? NotThere(2) : DosStatus{};
 }
 
+// A name without wildcards needs no archive mark: a stat, or the listing of
+// a directory that a build looks into again and again, answers.
+DosStatus PosixFileSystem::findAny(std::string_view spec) {
+  DosPath path;
+  if (!ParsedPath(spec, path)) return NotThere(3);
+  if (HasWildcards(path.name)) {
+    std::vector<FoundFile> found;
+    return findFiles(spec, found);
+  }
+  const int code = names_.regularFile(path);
+  return code == 0 ? DosStatus{} : NotThere(code);
+}
+
 DosStatus PosixFileSystem::getAttributes(std::string_view path, int& attributes) {
   attributes = 0;
   const NameResolver::Resolved r = resolve(path);
   if (r.code != 0) return NotThere(r.code);
   struct stat st;
-  if (stat(r.path.c_str(), &st) != 0) return StatusFromErrno(errno, CallKind::Name);
+  if (const int error = StatusOf(r, st)) return StatusFromErrno(error, CallKind::Name);
   attributes = AttributesOf(r.name, r.path, st);
   return {};
 }
@@ -88,7 +121,7 @@ DosStatus PosixFileSystem::setAttributes(std::string_view path, int attributes) 
   if (attributes & (attribute::kVolume | attribute::kDirectory))
     return DosStatus::Failed(dos_code::kAccessDenied, dos_code::kAccessDenied);
   struct stat st;
-  if (stat(r.path.c_str(), &st) != 0) return StatusFromErrno(errno, CallKind::Name);
+  if (const int error = StatusOf(r, st)) return StatusFromErrno(error, CallKind::Name);
   const bool readOnly = attributes & attribute::kReadOnly;
   const bool readOnlyNow = !(st.st_mode & S_IWUSR);
   if (readOnly != readOnlyNow && chmod(r.path.c_str(), (st.st_mode & 07777) ^ S_IWUSR) != 0)

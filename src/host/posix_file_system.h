@@ -23,6 +23,7 @@ class PosixFileSystem : public FileSystem {
   std::string hostPath(std::string_view dosPath) override;
   std::string currentDirectory() override;
   DosStatus findFiles(std::string_view spec, std::vector<FoundFile>& found) override;
+  DosStatus findAny(std::string_view spec) override;
   DosStatus getAttributes(std::string_view path, int& attributes) override;
   DosStatus setAttributes(std::string_view path, int attributes) override;
   DosStatus open(std::string_view path, OpenMode mode, int& handle) override;

@@ -2,8 +2,10 @@
 // regard to case, attributes, handles and replacement files.
 #include "host/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -335,6 +337,130 @@ TEST_F(PosixFixture, ListingScopeKeepsListingsUntilTheLayerChangesNames) {
   fs::rename(dir.path() / "Module.bas", dir.path() / "mODULE.bas");
   fs::last_write_time(dir.path(), stamp);
   EXPECT_EQ(files.hostPath(dos("MODULE.BAS")), host("mODULE.bas"));  // no scope: read afresh
+}
+
+// The quick ways: a path found as written needs no directory read, a test
+// for existence reads no archive mark, and relative paths stay relative.
+// Each answers exactly as the full way does.
+// Asked this often in one scope, a directory is answered from its listing.
+constexpr int kOften = 100;
+
+// Once alone, and then again and again within a scope (from the listings).
+TEST_F(PosixFixture, ExistenceAnswersAsTheSearchDoes) {
+  dir.write("Prog.bas", "x");
+  dir.write("PROG.BAK", "x");
+  dir.write("sub/Util.bas", "x");
+  dir.write("averyveryverylongname.bas", "x");
+  fs::create_directory(dir.path() / "Folder");
+  fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
+  fs::create_symlink(dir.path() / "Prog.bas", dir.path() / "link.bas");
+  fs::create_symlink(dir.path() / "Folder", dir.path() / "dirlink");
+  const std::string specs[] = {
+      "Prog.bas", "PROG.BAS", "prog.bak", "sub\\Util.bas", "SUB/UTIL.BAS", "folder", "Folder",
+      "missing", "nodir\\x", "Prog.bas\\x", "*.bas", "*.none", "?ROG.*",
+      "averyveryverylongname.bas", "dangling", "link.bas", "dirlink", "sub\\",
+      std::string("Pr\0g", 4)};
+  const auto answersAlike = [&](const std::string& spec) {
+    std::vector<FoundFile> found;
+    EXPECT_EQ(files.findAny(spec), files.findFiles(spec, found)) << spec;
+  };
+  for (const std::string& spec : specs) answersAlike(dos(spec));
+  {
+    ListingScope scope(files);
+    for (int round = 0; round < kOften; ++round)
+      for (const std::string& spec : specs) answersAlike(dos(spec));
+  }
+  test::ChangeDir here(dir.path());
+  ListingScope scope(files);
+  for (int round = 0; round < kOften; ++round)
+    for (const std::string spec : {"Prog.bas", "prog.bas", "C:sub\\util.bas", "nodir/x", "*.BAS"})
+      answersAlike(spec);
+}
+
+// Within a scope, what the listings say stands until the layer changes a
+// name itself or hands a path out to start a program, which may change any
+// directory.
+TEST_F(PosixFixture, ListingsStandUntilAProgramMayRun) {
+  const auto object = [](int i) { return std::to_string(i).insert(0, 1, 'M').append(".OBJ"); };
+  for (int i = 0; i < kOften; ++i) dir.write(object(i), "x");
+  const auto exists = [&](std::string_view name) { return files.findAny(dos(name)).ok(); };
+  {
+    ListingScope scope(files);
+    for (int i = 0; i < kOften; ++i) ASSERT_TRUE(exists(object(i)));
+    dir.write("LATE.OBJ", "x");
+    fs::remove(dir.path() / "M0.OBJ");
+    EXPECT_FALSE(exists("LATE.OBJ"));  // as read
+    EXPECT_TRUE(exists("M0.OBJ"));
+
+    int h = -1;
+    ASSERT_EQ(files.create(dos("linktemp"), h), kOk);
+    ASSERT_EQ(files.close(h), kOk);
+    EXPECT_TRUE(exists("linktemp"));  // the layer's own change
+    EXPECT_TRUE(exists("LATE.OBJ"));  // read again with it
+
+    dir.write("LATER.OBJ", "x");
+    files.hostPath(dos("LINK.EXE"));  // a program is to start
+    EXPECT_TRUE(exists("LATER.OBJ"));
+    fs::remove(dir.path() / "M1.OBJ");
+    EXPECT_FALSE(exists("M1.OBJ"));
+  }
+  fs::remove(dir.path() / "M2.OBJ");
+  EXPECT_FALSE(exists("M2.OBJ"));  // no scope: asked afresh
+}
+
+// A relative path found as written is used relative to the current
+// directory; what the layer hands out is still a path from the root.
+TEST_F(PosixFixture, RelativePathsWorkForEveryOperation) {
+  dir.write("DATA.LNK", "old");
+  dir.write("sub/Util.bas", "x");
+  test::ChangeDir here(dir.path());
+  EXPECT_EQ(fs::path(files.hostPath("DATA.LNK")), fs::current_path() / "DATA.LNK");
+  EXPECT_EQ(fs::path(files.hostPath("sub\\Util.bas")), fs::current_path() / "sub/Util.bas");
+  EXPECT_EQ(fs::path(files.hostPath("C:sub\\UTIL.BAS")), fs::current_path() / "sub/Util.bas");
+
+  int h = -1;
+  std::uint32_t done = 0;
+  ASSERT_EQ(files.createReplacement("DATA.LNK", h), kOk);
+  ASSERT_EQ(files.write(h, "new", 3, done), kOk);
+  ASSERT_EQ(files.commitReplacement(h), kOk);
+  EXPECT_EQ(dir.read("DATA.LNK"), "new");
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2u);  // DATA.LNK and sub: no new file left behind
+
+  int a = -1;
+  EXPECT_EQ(files.getAttributes("sub\\Util.bas", a), kOk);
+  EXPECT_EQ(files.setAttributes("sub\\Util.bas", attribute::kReadOnly), kOk);
+  EXPECT_EQ(files.getAttributes("sub\\Util.bas", a), kOk);
+  EXPECT_EQ(a & attribute::kReadOnly, attribute::kReadOnly);
+  EXPECT_EQ(files.rename("DATA.LNK", "OTHER.LNK"), kOk);
+  EXPECT_EQ(files.remove("OTHER.LNK"), kOk);
+  EXPECT_FALSE(dir.exists("OTHER.LNK"));
+}
+
+// Marks written by every earlier run must still be read as such: seconds, a
+// point, nine digits of nanoseconds, a blank and the size.
+TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
+  dir.write("prog.bas", "abc");
+  const timespec times[2] = {{1000000000, 56}, {1000000000, 56}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host("prog.bas").c_str(), times, 0), 0);
+  ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
+  char mark[80] = {};
+  const ssize_t length = getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80);
+  if (length < 0) GTEST_SKIP() << "no extended attributes on this file system";
+  EXPECT_EQ(std::string(mark, static_cast<size_t>(length)), "1000000000.000000056 3");
+
+  const timespec later[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host("prog.bas").c_str(), later, 0), 0);
+  int a = -1;
+  EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
+  EXPECT_EQ(a, attribute::kArchive);
+  const std::string stored = "1700000000.123456789 3";
+  ASSERT_EQ(setxattr(host("prog.bas").c_str(), "user.kaven.archive", stored.data(),
+                     stored.size(), 0),
+            0);
+  EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
+  EXPECT_EQ(a, 0);
 }
 
 TEST(ErrnoStatus, HostFailuresReadAsDos) {
