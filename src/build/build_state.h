@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos_path.h"
 #include "shell/app.h"
 
 namespace kaven {
@@ -27,8 +28,6 @@ inline constexpr int kBatchFailureExit = 50;
 // The directory prefix of a directory setting: empty for a blank setting
 // (the current directory), else the trimmed value ending in a separator.
 std::string DirectoryPrefix(std::string_view setting);
-// True when a name says where it is: a "\" or "/" or a drive's ":".
-bool HasDirectoryPart(std::string_view name);
 
 // Reports a failure of the checks: a message box interactively; in batch
 // mode a line on standard output, and the program ends with exit code 50.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kArchive = host::attribute::kArchive;
 constexpr std::string_view kPressAnyKey = " - press any key";
-// The status line runs from column 14 to the end of the row.
-constexpr size_t kStatusRoom = 67;
 constexpr int kUserAbort = 1;
 
 // A module is up to date when its source's archive bit is clear and its

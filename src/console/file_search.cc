@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "console/dos_errors.h"
+#include "console/dos_path.h"
 #include "console/files.h"
 
 namespace kaven {
@@ -37,13 +38,6 @@ int CountMatches(Dos& dos, std::string_view spec) {
   const host::DosStatus status = dos.fs.findFiles(*checked, found);
   if (NothingMatched(status) || Failed(dos, status)) return 0;
   return static_cast<int>(Listable(std::move(found)).size());
-}
-
-// The directory part of a specification, with its final separator or the
-// colon of its drive.
-std::string_view DirectoryPart(std::string_view spec) {
-  const auto last = spec.find_last_of("\\/:");
-  return last == std::string_view::npos ? std::string_view() : spec.substr(0, last + 1);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "project/save_data.h"
 
+#include "console/dos_path.h"
 #include "console/files.h"
+#include "console/screen.h"
 #include "console/text_utils.h"
 #include "console/window.h"
-#include "console/screen.h"
 #include "shell/messages.h"
 
 namespace kaven {
@@ -11,12 +12,6 @@ namespace {
 
 // The columns inside the frame of the "Writing" window, 32 to 49.
 constexpr size_t kWindowInside = 18;
-
-// The name part of a path: what follows its last separator or drive colon.
-std::string_view NamePart(std::string_view path) {
-  const auto last = path.find_last_of("\\/:");
-  return last == std::string_view::npos ? path : path.substr(last + 1);
-}
 
 }  // namespace
 

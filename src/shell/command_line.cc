@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "build/build_project.h"
+#include "console/dos_path.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/text_utils.h"
@@ -51,9 +52,8 @@ void TakeWord(App& app, CommandLine& line, const std::string& word) {
 // The data file is always one of kaven's own: only the name after the last
 // directory separator or drive colon counts, and its extension is dropped.
 std::string DataFileName(std::string_view word) {
-  const auto last = word.find_last_of("\\:");
-  if (last != std::string_view::npos) word.remove_prefix(last + 1);
-  return std::string(word.substr(0, word.find('.')));
+  const std::string_view name = NamePart(word);
+  return std::string(name.substr(0, name.find('.')));
 }
 
 void ReadNamedDataFile(App& app, const std::string& name) {

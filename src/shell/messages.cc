@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kBoxAttr = 0x4F, kPressKeyAttr = 0x47, kStatusAttr = 0x0F;
 constexpr std::string_view kPressAnyKey = "Press any key";
-// The longest texts that fit: the box with its frame across 80 columns, the
-// status line from column 14 to 80.
-constexpr size_t kBoxRoom = 76, kStatusRoom = 67;
 
 // The first column of a text of width w centred on the 80-column screen.
 int CentredColumn(int w) { return (80 - w) / 2 + 1; }
@@ -31,7 +28,7 @@ void SignalAndWait(App& app) {
 // inside what it saved and puts back.
 void ShowMessage(App& app, std::string_view text) {
   Console& con = app.console;
-  text = text.substr(0, kBoxRoom);
+  text = text.substr(0, kMessageRoom);
   const int w = static_cast<int>(text.size());
   const int boxWidth = std::max(w, static_cast<int>(kPressAnyKey.size()));
   const int boxCol = CentredColumn(boxWidth);

@@ -2,6 +2,7 @@
 // words; the blank test of all settings.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@
 namespace kaven {
 
 void ShowMessage(App& app, std::string_view text);
+// The longest texts that fit: the box with its frame across 80 columns, the
+// status line from column 14 to 80.  Longer texts are cut to fit.
+inline constexpr std::size_t kMessageRoom = 76;
+inline constexpr std::size_t kStatusRoom = 67;
+
 void StatusMessage(App& app, std::string_view text);
 
 int CountSeparators(std::string_view text, std::string_view separators);

@@ -1,0 +1,28 @@
+// Taking DOS paths apart.  Both "\" and "/" separate directories; a drive
+// colon ends a directory part too ("C:PROG.BAS" names PROG.BAS on drive C).
+#pragma once
+
+#include <string_view>
+
+namespace kaven {
+
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when a name carries a directory or a drive of its own.
+inline bool HasDirectoryPart(std::string_view name) {
+  return name.find_first_of("\\/:") != std::string_view::npos;
+}
+
+// The directory part with its final separator or drive colon; empty when
+// there is none.
+inline std::string_view DirectoryPart(std::string_view path) {
+  const auto last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
+}
+
+// What follows the directory part.
+inline std::string_view NamePart(std::string_view path) {
+  return path.substr(DirectoryPart(path).size());
+}
+
+}  // namespace kaven
