@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/linux_host.h"
-#include "shell/app.h"
-#include "shell/startup.h"
-#include "shell/usage.h"
+#include "app/app.h"
+#include "frontend/startup.h"
+#include "frontend/usage.h"
 
 int main(int argc, char** argv) {
   if (const std::string info = argc > 1 ? kaven::InfoText(argv[1]) : ""; !info.empty()) {

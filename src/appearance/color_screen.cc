@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
-#include "appearance/config.h"
+#include "appearance/config_file.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/selectors.h"
-#include "shell/messages.h"
+#include "console/color_grid.h"
+#include "app/messages.h"
 
 namespace kaven {
 namespace {

@@ -1,7 +1,7 @@
 // The colour selection screen.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace kaven {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "appearance/config.h"
-#include "console/files.h"
-#include "shell/messages.h"
+#include "appearance/config_file.h"
+#include "dos/files.h"
+#include "app/messages.h"
 
 namespace kaven {
 namespace {

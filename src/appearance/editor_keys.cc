@@ -2,16 +2,18 @@
 #include <algorithm>
 #include <string>
 
-#include "appearance/config.h"
-#include "build/run_program.h"
+#include "appearance/editor_keys.h"
+
+#include "appearance/config_file.h"
+#include "app/run_program.h"
 #include "console/field_editor.h"
-#include "console/files.h"
+#include "dos/files.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/text_utils.h"
+#include "dos/text_utils.h"
 #include "console/window.h"
-#include "shell/main_screen.h"
-#include "shell/messages.h"
+#include "app/main_screen.h"
+#include "app/messages.h"
 
 namespace kaven {
 namespace {

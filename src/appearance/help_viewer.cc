@@ -4,13 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "appearance/help_source.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/uncrunch.h"
+#include "dos/uncrunch.h"
 #include "console/window.h"
-#include "shell/messages.h"
-#include "shell/tones.h"
+#include "app/messages.h"
+#include "app/tones.h"
 
 namespace kaven {
 namespace {
@@ -34,7 +33,7 @@ constexpr int kTopicCount = 3;
 
 // Page p (1 to 7) over the whole screen.
 void ShowPage(App& app, int page) {
-  RestoreRegion(app.console, 1, 1, 25, 80, app.HelpPages.data() + kPageCells * (page - 1) + 1);
+  RestoreRegion(app.console, 1, 1, 25, 80, app.HelpPages.data() + kHelpPageCells * (page - 1) + 1);
 }
 
 void DrawMenu(App& app) {

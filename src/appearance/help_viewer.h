@@ -1,7 +1,7 @@
 // The help viewer and kaven's help file.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace kaven {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/field_editor_state.h"
-#include "console/selector_state.h"
+#include "console/pick_list_state.h"
 #include "console/window_state.h"
 #include <string>
 

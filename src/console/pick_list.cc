@@ -2,7 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/selectors.h"
+#include "console/pick_list.h"
 
 namespace kaven {
 namespace {

@@ -1,13 +1,13 @@
 #include "host/linux_host.h"
 
 #include "host/linux_system_info.h"
-#include "host/posix_file_system.h"
-#include "host/posix_process_runner.h"
-#include "host/terminal.h"
-#include "host/terminal_clock.h"
-#include "host/terminal_display.h"
-#include "host/terminal_keys.h"
-#include "host/terminal_output.h"
+#include "host/files/posix_file_system.h"
+#include "host/programs/posix_process_runner.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_clock.h"
+#include "host/terminal/terminal_display.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_output.h"
 
 namespace kaven::host {
 

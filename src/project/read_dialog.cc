@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "console/files.h"
+#include "dos/files.h"
 #include "console/screen.h"
-#include "console/selectors.h"
+#include "console/pick_list.h"
 #include "console/window.h"
-#include "shell/main_screen.h"
-#include "shell/messages.h"
+#include "app/main_screen.h"
+#include "app/messages.h"
 
 namespace kaven {
 namespace {

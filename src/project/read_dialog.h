@@ -1,7 +1,7 @@
 // F3: picking a data file and reading it.
 #pragma once
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace kaven {
 

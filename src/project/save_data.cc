@@ -1,11 +1,12 @@
 #include "project/save_data.h"
 
-#include "console/dos_path.h"
-#include "console/files.h"
+#include "dos/dos_path.h"
+#include "dos/files.h"
 #include "console/screen.h"
-#include "console/text_utils.h"
+#include "dos/text_utils.h"
 #include "console/window.h"
-#include "shell/messages.h"
+#include "app/messages.h"
+#include "app/word_lists.h"
 
 namespace kaven {
 namespace {

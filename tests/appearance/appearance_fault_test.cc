@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "appearance/config.h"
+#include "appearance/config_file.h"
 #include "appearance/help_viewer.h"
 #include "console/keyboard.h"
-#include "host/posix_file_system.h"
-#include "shell/startup.h"
+#include "host/files/posix_file_system.h"
+#include "frontend/startup.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/mounted_disk.h"

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "appearance/config.h"
+#include "appearance/config_file.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "host/posix_file_system.h"
-#include "shell/main_screen.h"
+#include "host/files/posix_file_system.h"
+#include "app/main_screen.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
+#include "frontend/main_loop.h"
+#include "appearance/editor_keys.h"
 
 namespace kaven {
 namespace {

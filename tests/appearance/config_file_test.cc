@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "appearance/config.h"
-#include "host/posix_file_system.h"
+#include "appearance/config_file.h"
+#include "host/files/posix_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"

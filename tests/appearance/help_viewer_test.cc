@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "host/posix_file_system.h"
-#include "shell/main_screen.h"
+#include "host/files/posix_file_system.h"
+#include "app/main_screen.h"
 #include "support/headless_app.h"
 #include "support/test_console.h"
+#include "frontend/main_loop.h"
 
 namespace kaven {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/selectors.h"
+#include "console/color_grid.h"
 #include "support/test_console.h"
 
 namespace kaven {

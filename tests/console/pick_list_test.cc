@@ -7,7 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/selectors.h"
+#include "console/pick_list.h"
 #include "support/test_console.h"
 
 namespace kaven {

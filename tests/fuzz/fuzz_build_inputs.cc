@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "build/build_project.h"
+#include "builder/build_project.h"
 #include "fuzz/fuzz_support.h"
+#include "builder/build_paths.h"
 
 namespace kaven {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "project/project_data.h"
-#include "shell/command_line.h"
+#include "records/project_data.h"
+#include "frontend/command_line.h"
 
 namespace kaven {
 namespace {

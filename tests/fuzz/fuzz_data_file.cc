@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "console/dos_errors.h"
+#include "dos/dos_errors.h"
 #include "fuzz/fuzz_support.h"
-#include "host/headless.h"
-#include "project/project_data.h"
+#include "support/headless.h"
+#include "records/project_data.h"
 #include "support/faulty_file_system.h"
 
 namespace kaven {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/program_end.h"
+#include "app/program_end.h"
 
 namespace kaven::fuzz {
 namespace fs = std::filesystem;

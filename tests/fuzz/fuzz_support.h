@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/posix_file_system.h"
+#include "host/files/posix_file_system.h"
 #include "host/process_runner.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_errors.h"
-#include "console/text_file.h"
+#include "dos/dos_errors.h"
+#include "dos/text_file.h"
 #include "fuzz/fuzz_support.h"
-#include "host/headless.h"
+#include "support/headless.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_errors.h"
-#include "console/uncrunch.h"
+#include "dos/dos_errors.h"
+#include "dos/uncrunch.h"
 #include "fuzz/fuzz_support.h"
-#include "host/headless.h"
-#include "shell/app.h"
+#include "support/headless.h"
+#include "app/app.h"
 
 namespace kaven {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "host/posix_file_system.h"
-#include "project/project_data.h"
+#include "host/files/posix_file_system.h"
+#include "records/project_data.h"
 #include "project/save_data.h"
-#include "shell/main_screen.h"
+#include "app/main_screen.h"
 #include "support/headless_app.h"
 #include "support/mounted_disk.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "shell/main_screen.h"
+#include "app/main_screen.h"
 #include "support/test_app.h"
 
 namespace kaven {

@@ -1,6 +1,6 @@
 #include "support/captured_run.h"
 
-#include "host/posix_process_runner.h"
+#include "host/programs/posix_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace kaven::test {

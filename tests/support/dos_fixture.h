@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files.h"
-#include "host/headless.h"
-#include "host/posix_file_system.h"
+#include "dos/files.h"
+#include "support/headless.h"
+#include "host/files/posix_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 

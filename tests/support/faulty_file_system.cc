@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/dos_names.h"
+#include "host/files/dos_names.h"
 
 namespace kaven::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/headless.h"
+#include "support/headless.h"
 #include "host/host.h"
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace kaven::test {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/posix_file_system.h"
-#include "host/posix_process_runner.h"
+#include "host/files/posix_file_system.h"
+#include "host/programs/posix_process_runner.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"

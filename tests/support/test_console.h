@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "host/headless.h"
+#include "support/headless.h"
 
 namespace kaven::test {
 

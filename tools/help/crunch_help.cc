@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "appearance/help_crunch.h"
-#include "appearance/help_source.h"
-#include "console/files.h"
-#include "console/uncrunch.h"
+#include "help/help_crunch.h"
+#include "help/help_source.h"
+#include "dos/files.h"
+#include "dos/uncrunch.h"
 #include "host/linux_system_info.h"
-#include "host/posix_file_system.h"
+#include "host/files/posix_file_system.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/posix_file_system.h"
+#include "host/files/posix_file_system.h"
 
 namespace kaven::samples {
 

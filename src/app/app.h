@@ -1,0 +1,52 @@
+// The run-wide state of one kaven program: the host it runs on, the console,
+// the DOS services with their shared error number, the settings, the live
+// colours, the flags, the help pages and the program's directory.  Tests run
+// as many of these side by side as they like.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/config_record.h"
+#include "console/console.h"
+#include "dos/files.h"
+#include "host/host.h"
+#include "records/project_data.h"
+
+namespace kaven {
+
+// The help file holds seven full screens of 80 x 25 cells.
+inline constexpr int kHelpPageCells = 80 * 25;
+inline constexpr int kHelpCells = 7 * kHelpPageCells;
+
+struct App {
+  explicit App(host::Host& h)
+      : host(h), console(h.display, h.keys, h.clock, h.speaker, h.out), dos(h.files, h.system) {}
+
+  host::Host& host;
+  Console console;
+  Dos dos;
+
+  ProjectData project;
+  ConfigRecord config;
+
+  bool QuietMode = false;
+  bool BatchMode = false;
+  bool CompileOnly = false;
+  bool DataLoaded = false;
+  bool HelpLoaded = false;
+  std::string ProgramDirectory;
+
+  // Cells 1 to 14000 are the seven help pages; cell 0 is not used.
+  std::vector<std::uint16_t> HelpPages = std::vector<std::uint16_t>(kHelpCells + 1, 0);
+
+  // The display size found at start-up, set again at the end.
+  int startCols = 80;
+  int startRows = 25;
+
+  const ColorSet& colors() const { return config.colors; }
+};
+
+}  // namespace kaven

@@ -1,0 +1,48 @@
+#include "app/messages.h"
+
+#include <algorithm>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "app/tones.h"
+
+namespace kaven {
+namespace {
+
+constexpr int kBoxAttr = 0x4F, kPressKeyAttr = 0x47, kStatusAttr = 0x0F;
+constexpr std::string_view kPressAnyKey = "Press any key";
+
+// The first column of a text of width w centred on the 80-column screen.
+int CentredColumn(int w) { return (80 - w) / 2 + 1; }
+
+void SignalAndWait(App& app) {
+  MessageTone(app);
+  WaitForKey(app.console);
+}
+
+}  // namespace
+
+// A text too long for the box is cut to its first 76 characters.  The box is
+// never narrower than "Press any key", so that everything it shows lies
+// inside what it saved and puts back.
+void ShowMessage(App& app, std::string_view text) {
+  Console& con = app.console;
+  text = text.substr(0, kMessageRoom);
+  const int w = static_cast<int>(text.size());
+  const int boxWidth = std::max(w, static_cast<int>(kPressAnyKey.size()));
+  const int boxCol = CentredColumn(boxWidth);
+  OpenWindow(con, 10, boxCol - 2, 15, boxCol + boxWidth + 1, kBoxAttr, kBoxAttr);
+  PrintAt(con, text, 12, CentredColumn(w), kBoxAttr);
+  PrintAt(con, kPressAnyKey, 14, 34, kPressKeyAttr);
+  SignalAndWait(app);
+  CloseWindow(con);
+}
+
+// A text too long for the rest of the bottom line is cut to 67 characters.
+void StatusMessage(App& app, std::string_view text) {
+  PrintAt(app.console, text.substr(0, kStatusRoom), 25, 14, kStatusAttr);
+  SignalAndWait(app);
+}
+
+}  // namespace kaven

@@ -1,0 +1,21 @@
+// How a build tells of a failure in its two modes.
+#include "builder/build_failure.h"
+
+#include "console/screen.h"
+#include "app/messages.h"
+#include "app/program_end.h"
+
+namespace kaven {
+
+void ReportBuildFailure(App& app, std::string_view text) {
+  if (!app.BatchMode) {
+    ShowMessage(app, text);
+    return;
+  }
+  WriteLine(app.console, text);
+  EndFailedBatch();
+}
+
+void EndFailedBatch() { throw ProgramEnd{kBatchFailureExit}; }
+
+}  // namespace kaven

@@ -1,0 +1,19 @@
+// A selector with its own key loop: a multi-column pick list of
+// fixed-length items.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace kaven {
+
+// items[first .. first + count - 1] are the list (each itemLen long).
+// key in: 3 resumes the previous list; out: the key that ended it.
+// countSel in: the number of items; out: the selected item (1-based).
+void PickList(Console& con, const std::vector<std::string>& items, int first, int firstSel,
+              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows,
+              int cols, int gap, int topRow, int leftCol);
+
+}  // namespace kaven

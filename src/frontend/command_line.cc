@@ -1,0 +1,92 @@
+// The command tail: switches, the data file to read, and the unattended
+// build of batch mode.
+#include "frontend/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include "builder/build_project.h"
+#include "dos/dos_path.h"
+#include "dos/files.h"
+#include "console/screen.h"
+#include "dos/text_utils.h"
+#include "records/project_data.h"
+#include "app/messages.h"
+#include "app/program_end.h"
+#include "app/word_lists.h"
+
+namespace kaven {
+namespace {
+
+constexpr int kFailureExit = 50;
+// Words are split at blanks and tabs only, so that a data-file name may hold
+// a hyphen; empty words (two blanks in a row, a trailing blank) are passed
+// over.
+constexpr std::string_view kWordSeparators = " \t";
+
+struct CommandLine {
+  bool readRequest = false;
+  std::string dataFile;
+};
+
+std::vector<std::string> Words(std::string_view tail) {
+  std::vector<std::string> words(static_cast<size_t>(CountSeparators(tail, kWordSeparators)) + 1);
+  SplitWords(tail, kWordSeparators, words);
+  return words;
+}
+
+// "/L", the form the usage message names, reads the data file as "/R" does.
+void TakeWord(App& app, CommandLine& line, const std::string& word) {
+  if (word == "/Q") app.QuietMode = true;
+  else if (word == "/R" || word == "/L") line.readRequest = true;
+  else if (word == "/C") app.BatchMode = true;
+  else if (word == "/CO") app.CompileOnly = true;
+  else if (!word.empty()) line.dataFile = word;
+}
+
+[[noreturn]] void Fail(App& app, std::string_view text) {
+  WriteLine(app.console, "");
+  WriteLine(app.console, text);
+  throw ProgramEnd{kFailureExit};
+}
+
+// The data file is always one of kaven's own: only the name after the last
+// directory separator or drive colon counts, and its extension is dropped.
+std::string DataFileName(std::string_view word) {
+  const std::string_view name = NamePart(word);
+  return std::string(name.substr(0, name.find('.')));
+}
+
+void ReadNamedDataFile(App& app, const std::string& name) {
+  const std::string path = app.ProgramDirectory + name + ".LNK";
+  const bool exists = FileExists(app.dos, path);
+  if (exists) {
+    const auto size = FileSize(app.dos, path);
+    if (!ErrorOccurred(app.dos) && size != 0)
+      ReadDataFile(app.dos, app.project, path, ReadMode::ExactSize);
+  }
+  if (!exists || ErrorOccurred(app.dos)) Fail(app, "Data file not found or disk error");
+  app.DataLoaded = true;
+}
+
+}  // namespace
+
+void ReadCommandLine(App& app, std::string_view tail) {
+  CommandLine line;
+  for (const std::string& word : Words(UpperCase(tail))) TakeWord(app, line, word);
+
+  if (line.dataFile.find('/') != std::string::npos)
+    Fail(app, "Invalid switch.  " + std::string(kUsage));
+  const std::string name = DataFileName(line.dataFile);
+  const bool named = !IsBlank(name);
+  if (!app.BatchMode) app.BatchMode = named && !line.readRequest && app.CompileOnly;
+  if (!named || !(app.BatchMode || line.readRequest)) return;
+
+  ReadNamedDataFile(app, name);
+  if (!app.BatchMode) return;
+  int finish = 0;
+  BuildProject(app, finish);
+  throw ProgramEnd{0};
+}
+
+}  // namespace kaven

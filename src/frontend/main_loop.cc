@@ -1,0 +1,105 @@
+#include "frontend/main_loop.h"
+
+#include "appearance/color_screen.h"
+#include "appearance/config_file.h"
+#include "appearance/help_viewer.h"
+#include "builder/build_project.h"
+#include "console/field_editor.h"
+#include "console/keyboard.h"
+#include "project/read_dialog.h"
+#include "project/save_data.h"
+#include "app/main_screen.h"
+#include "app/tones.h"
+#include "appearance/editor_keys.h"
+
+namespace kaven {
+namespace {
+
+// The loop's own state: the field being edited, the edit action handed to
+// the field editor (and the key it hands back), and the finish flag.
+struct LoopState {
+  int field = CompilerPath;
+  int action = 0;
+  int finish = 0;
+};
+
+// Continues the edit where it stopped: the cursor and the insert state stay.
+void Resume(LoopState& s) { s.action = 1; }
+
+void Refuse(App& app, LoopState& s) {
+  RefusalTone(app);
+  Resume(s);
+}
+
+// Acts on the key that ended an edit.  Where the action is left holding the
+// key code, the next edit starts anew on the first character of the field.
+void ActOnKey(App& app, LoopState& s) {
+  switch (s.action) {
+    case key::kEnter:
+    case key::kDown:
+    case key::kRight:
+      s.field = s.field % kSettingCount + 1;
+      return;
+    case key::kUp:
+    case key::kLeft:
+      s.field = s.field == 1 ? kSettingCount : s.field - 1;
+      return;
+    case key::kEsc:
+      s.finish = 1;
+      return;
+    case key::kTab:
+      BuildProject(app, s.finish);
+      return;
+    case key::kF1: {
+      int redraw = 0;
+      HelpViewer(app, redraw);
+      if (redraw != 0) DrawMainScreen(app);
+      Resume(s);
+      return;
+    }
+    case key::kF2:
+      SaveDataFile(app);
+      Resume(s);
+      return;
+    case key::kF3:
+      ReadDataFileDialog(app);
+      s.field = SourceFile;
+      return;
+    case key::kF4:
+      ColorScreen(app);
+      DrawMainScreen(app);
+      return;
+    case key::kCtrlE:
+      EditEditorPath(app);
+      return;
+    case key::kAltE:
+      RunEditor(app);
+      return;
+    default:
+      Refuse(app, s);
+      return;
+  }
+}
+
+void EditCurrentField(App& app, LoopState& s) {
+  std::string text = app.project[s.field].str();
+  int textLen = 0;
+  EditField(app.console, text, textLen, s.action, false, false, Attr(app.colors().EditColor),
+            Attr(app.colors().BoldEditColor), SettingRow(s.field), kValueColumn);
+  app.project[s.field].assign(text);
+}
+
+}  // namespace
+
+void MainLoop(App& app) {
+  LoopState s;
+  s.field = app.DataLoaded ? SourceFile : CompilerPath;
+  do {
+    ShowCursor(app.console);
+    EditCurrentField(app, s);
+    HideCursor(app.console);
+    ActOnKey(app, s);
+  } while (s.finish == 0);
+}
+
+}  // namespace kaven

@@ -1,0 +1,98 @@
+#include "frontend/startup.h"
+
+#include "appearance/config_file.h"
+#include "appearance/help_viewer.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "frontend/command_line.h"
+#include "app/main_screen.h"
+#include "app/program_end.h"
+#include "frontend/main_loop.h"
+
+namespace kaven {
+namespace {
+
+constexpr std::string_view kDosMessage = "Sorry, requires DOS 3.0 or later.";
+
+std::string_view LeadingBlanksRemoved(std::string_view tail) {
+  const auto first = tail.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string_view() : tail.substr(first);
+}
+
+// The settings of "linker.lnk", unless the command line read a data file.
+// A failure here is not reported; the settings simply stay as they were.
+void ReadDefaultDataFile(App& app) {
+  const std::string name = app.ProgramDirectory + "linker.lnk";
+  if (app.DataLoaded || !FileExists(app.dos, name)) return;
+  ReadDataFile(app.dos, app.project, name, ReadMode::ExactSize);
+  if (!ErrorOccurred(app.dos)) app.DataLoaded = true;
+}
+
+void ReadHelpFile(App& app) {
+  if (!FileExists(app.dos, app.ProgramDirectory + "kaven.hlp")) return;
+  LoadHelpFile(app);
+  app.HelpLoaded = true;
+}
+
+void EnterFullScreen(App& app) {
+  const VideoState v = GetVideoState(app.console);
+  app.startCols = v.cols;
+  app.startRows = v.rows;
+  SetTextMode(app.console, 80, 25);
+}
+
+// Puts the display back to the size found at start-up.  What was written
+// to standard output on kaven's full screen since it was last cleared is
+// written again on the shell's screen, so a message of a build that ended
+// the program stays readable there.
+void LeaveFullScreen(App& app) {
+  if (!app.console.fullScreen) return;
+  const std::string transcript = app.console.transcript;
+  SetTextMode(app.console, app.startCols, app.startRows);
+  if (!app.console.fullScreen && !transcript.empty()) WriteText(app.console, transcript);
+}
+
+int Run(App& app, std::string_view commandTail) {
+  if (DosVersion(app.dos) / 100 < 3) {
+    WriteText(app.console, "\n");
+    WriteLine(app.console, kDosMessage);
+    return 0;
+  }
+  app.project.clear();
+  app.ProgramDirectory = WorkOutProgramDirectory(app.dos);
+  const std::string_view tail = LeadingBlanksRemoved(commandTail);
+  if (!tail.empty()) ReadCommandLine(app, tail);
+  LoadConfig(app);
+  EnterFullScreen(app);
+  ReadDefaultDataFile(app);
+  ReadHelpFile(app);
+  HideCursor(app.console);
+  DrawMainScreen(app);
+  MainLoop(app);
+  app.console.transcript.clear();
+  LeaveFullScreen(app);
+  return 0;
+}
+
+}  // namespace
+
+std::string WorkOutProgramDirectory(Dos& dos) {
+  std::string path = ProgramPath(dos);
+  if (path.find(':') == std::string::npos) {
+    const char drive = static_cast<char>(CurrentDrive(dos));
+    path = std::string(1, drive) + ":" + path;
+  }
+  const auto last = path.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+int RunKaven(App& app, std::string_view commandTail) {
+  try {
+    return Run(app, commandTail);
+  } catch (const ProgramEnd& end) {
+    LeaveFullScreen(app);
+    return end.exitCode;
+  }
+}
+
+}  // namespace kaven

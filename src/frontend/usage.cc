@@ -1,0 +1,44 @@
+#include "frontend/usage.h"
+
+#include "frontend/command_line.h"
+
+namespace kaven {
+namespace {
+
+constexpr std::string_view kVersionLine = "kaven " KAVEN_VERSION "\n";
+
+constexpr std::string_view kHelpBody = R"(
+kaven builds a BASIC program with BC.EXE and LINK.EXE from the thirteen
+settings of its main screen.  Without switches it shows that screen.
+
+Switches (upper or lower case):
+  /Q             quiet: no tune is played
+  /L datafile    read the data file, then show the main screen (/R alike)
+  /C datafile    build unattended: compile and link, report on standard
+                 output, end with exit code 0 on success and 50 on failure
+  /CO datafile   compile only; with a data file and without /L or /R the
+                 build runs unattended as with /C
+  --help         show this text
+  --version      show the version
+
+A data file is always datafile.LNK in kaven's own directory; an extension
+or a directory given with the name is ignored.
+
+Files kept in kaven's own directory (the directory of the kaven program):
+  linker.lnk     the default data file, read at start-up
+  *.lnk          data files, written with F2 and read with F3
+  kaven.cfg      the screen colours and the text editor's path
+  kaven.hlp      the help screens of F1
+In the current directory: the object files of the compiler, and linktemp,
+the linker's response file, removed again after each link.
+)";
+
+}  // namespace
+
+std::string InfoText(std::string_view firstArgument) {
+  if (firstArgument == "--version") return std::string(kVersionLine);
+  if (firstArgument == "--help") return std::string(kUsage) + "\n" + std::string(kHelpBody);
+  return {};
+}
+
+}  // namespace kaven

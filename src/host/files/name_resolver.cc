@@ -1,0 +1,237 @@
+#include "host/files/name_resolver.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace kaven::host {
+namespace {
+
+std::string CurrentHostDirectory() {
+  char shortPath[512];
+  if (getcwd(shortPath, sizeof shortPath) != nullptr) return shortPath;
+  std::string path(4096, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
+// The host path of the directories of dosPath, every component as written.
+std::string LiteralDirectory(std::string_view start, const DosPath& dosPath) {
+  size_t length = start.size();
+  for (const std::string& part : dosPath.directories) length += part.size() + 1;
+  std::string directory(start);
+  directory.reserve(length + dosPath.name.size() + 1);
+  for (const std::string& part : dosPath.directories) {
+    if (directory.back() != '/') directory += '/';
+    directory += part;
+  }
+  return directory;
+}
+
+// A directory looked into this often while its listing may be trusted is
+// read whole: a stat of one name costs about as much as taking some tens of
+// names from a listing, and a directory asked about that often is likely to
+// be asked about many more of its names (the modules of a build, their
+// object files).
+constexpr int kListAfter = 32;
+
+// Every name of a directory with the type of its entry; false when the
+// directory cannot be read.
+bool ReadNames(const std::string& directory,
+               std::unordered_map<std::string, unsigned char>& types) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") types.emplace(name, entry->d_type);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool IsDirectory(const NameResolver::Resolved& r) {
+  struct stat st;
+  if (r.statusKnown) return S_ISDIR(r.status.st_mode);
+  return stat(r.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string JoinHostPath(const std::string& directory, const std::string& name) {
+  std::string path;
+  path.reserve(directory.size() + name.size() + 1);
+  path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string AbsoluteHostPath(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  return JoinHostPath(CurrentHostDirectory(), path.starts_with("./") ? path.substr(2) : path);
+}
+
+void NameResolver::endScope() {
+  if (depth_ > 0 && --depth_ == 0) forget();
+}
+
+void NameResolver::Listing::order() {
+  if (ordered) return;
+  names.reserve(types.size());
+  for (const auto& entry : types) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) byFoldedName.emplace(FoldedName(name), name);
+  ordered = true;
+}
+
+const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryFor(
+    const std::string& name) {
+  auto entry = types.find(name);
+  if (entry == types.end()) {
+    order();
+    const auto match = byFoldedName.find(FoldedName(name));
+    if (match == byFoldedName.end()) return nullptr;
+    entry = types.find(match->second);
+  }
+  return &*entry;
+}
+
+NameResolver::Listing* NameResolver::listing(const std::string& directory) {
+  if (depth_ > 0 && trusted_) {
+    const auto kept = cache_.find(directory);
+    if (kept != cache_.end()) return &kept->second;
+  }
+  struct stat st;
+  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (depth_ > 0) {
+    const auto kept = cache_.find(directory);
+    if (kept != cache_.end() && kept->second.device == st.st_dev &&
+        kept->second.inode == st.st_ino && kept->second.seconds == st.st_mtim.tv_sec &&
+        kept->second.nanoseconds == st.st_mtim.tv_nsec)
+      return &kept->second;
+  }
+  Listing fresh;
+  fresh.device = st.st_dev;
+  fresh.inode = st.st_ino;
+  fresh.seconds = st.st_mtim.tv_sec;
+  fresh.nanoseconds = st.st_mtim.tv_nsec;
+  if (!ReadNames(directory, fresh.types)) return nullptr;
+  Listing& slot = depth_ > 0 ? cache_[directory] : scratch_;
+  slot = std::move(fresh);
+  return &slot;
+}
+
+const std::vector<std::string>* NameResolver::names(const std::string& directory) {
+  Listing* found = listing(directory);
+  if (found == nullptr) return nullptr;
+  found->order();
+  return &found->names;
+}
+
+const std::string* NameResolver::hostDirectory(const DosPath& dosPath) {
+  std::string key = dosPath.absolute ? "/" : "";
+  for (const std::string& part : dosPath.directories) {
+    key += part;
+    key += '/';
+  }
+  if (const auto kept = directories_.find(key); kept != directories_.end()) return &kept->second;
+  std::string directory = dosPath.absolute ? "/" : ".";
+  if (!dosPath.directories.empty()) {
+    DosPath parent{dosPath.absolute, dosPath.directories, dosPath.directories.back()};
+    parent.directories.pop_back();
+    const Resolved r = resolve(parent);
+    if (r.code != 0 || !IsDirectory(r)) return nullptr;
+    directory = r.path;
+  }
+  return &directories_.emplace(std::move(key), std::move(directory)).first->second;
+}
+
+NameResolver::Listing* NameResolver::trustedListing(const DosPath& dosPath,
+                                                    const std::string*& directory) {
+  if (depth_ == 0 || !trusted_) return nullptr;
+  directory = hostDirectory(dosPath);
+  if (directory == nullptr) return nullptr;
+  if (const auto kept = cache_.find(*directory); kept != cache_.end()) return &kept->second;
+  return ++lookups_[*directory] < kListAfter ? nullptr : listing(*directory);
+}
+
+int NameResolver::regularFile(const DosPath& dosPath) {
+  const std::string* directory = nullptr;
+  if (Listing* kept = trustedListing(dosPath, directory)) {
+    const auto* entry = dosPath.name.empty() ? nullptr : kept->entryFor(dosPath.name);
+    if (entry == nullptr) return 2;
+    if (entry->second == DT_REG) return 0;
+    if (entry->second != DT_LNK && entry->second != DT_UNKNOWN) return 2;
+    struct stat st;
+    const std::string path = JoinHostPath(*directory, entry->first);
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 0 : 2;
+  }
+  const Resolved r = resolve(dosPath);
+  if (r.code != 0) return r.code;
+  struct stat st;
+  if (r.statusKnown) st = r.status;
+  else if (stat(r.path.c_str(), &st) != 0) return 2;
+  return S_ISREG(st.st_mode) ? 0 : 2;
+}
+
+bool NameResolver::lookup(const std::string& directory, const std::string& name,
+                          std::string& found) {
+  struct stat st;
+  if (name == "." || name == ".." || lstat(JoinHostPath(directory, name).c_str(), &st) == 0) {
+    found = name;
+    return true;
+  }
+  Listing* names = listing(directory);
+  const auto* entry = names == nullptr ? nullptr : names->entryFor(name);
+  if (entry == nullptr) return false;
+  found = entry->first;
+  return true;
+}
+
+// A path that is there exactly as written needs no directory read: an exact
+// match wins at every component, so one stat of the whole path answers.  A
+// relative path stays relative ("./..."), so that no lookup of the current
+// directory is needed either.
+bool NameResolver::resolveAsWritten(const DosPath& dosPath, Resolved& result) {
+  if (dosPath.name.empty()) return false;
+  result.directory = LiteralDirectory(dosPath.absolute ? "/" : ".", dosPath);
+  result.path = JoinHostPath(result.directory, dosPath.name);
+  if (stat(result.path.c_str(), &result.status) != 0) return false;
+  result.name = dosPath.name;
+  result.statusKnown = true;
+  return true;
+}
+
+NameResolver::Resolved NameResolver::resolve(const DosPath& dosPath) {
+  Resolved result;
+  if (resolveAsWritten(dosPath, result)) return result;
+  std::string current = dosPath.absolute ? "/" : CurrentHostDirectory();
+  std::string found;
+  for (const std::string& part : dosPath.directories) {
+    if (result.code == 0 && !lookup(current, part, found)) result.code = 3;
+    current = JoinHostPath(current, result.code == 0 ? found : part);
+  }
+  struct stat st;
+  if (result.code == 0 && !dosPath.directories.empty() &&
+      (stat(current.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    result.code = 3;
+  result.directory = current;
+  result.name = dosPath.name;
+  if (result.code == 0) {
+    if (dosPath.name.empty() || !lookup(current, dosPath.name, found))
+      result.code = 2;
+    else
+      result.name = found;
+  }
+  result.path = result.name.empty() ? current : JoinHostPath(current, result.name);
+  return result;
+}
+
+}  // namespace kaven::host

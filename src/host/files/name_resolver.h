@@ -1,0 +1,106 @@
+// Finding the host names of a DOS path, one component at a time: an exact
+// match wins; otherwise the first name in byte order that matches without
+// regard to case.  The directory listings read for that are kept while a
+// listing scope is open.  Until a program may have run within the scope,
+// they are trusted as read: a directory looked into again and again (the
+// modules of a build, their object files) is then read only once.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/files/dos_names.h"
+
+namespace kaven::host {
+
+class NameResolver {
+ public:
+  struct Resolved {
+    int code = 0;           // 0 found; 2 the last component is not there; 3 a directory is not
+    // The host path (names not found kept as given), and that of the
+    // directory of the last component; both relative to the current
+    // directory ("./...") when the path was, and found as written.
+    std::string path;
+    std::string directory;
+    std::string name;       // the last component as it stands on disk, or as given
+    // The status of path (stat, links followed) when the resolving read it
+    // already: the path was there exactly as written.  Otherwise the caller
+    // reads it.
+    bool statusKnown = false;
+    struct stat status {};
+  };
+
+  Resolved resolve(const DosPath& dosPath);
+  // 0 when a regular file (links followed) is at dosPath, else 2 or 3 as in
+  // Resolved::code.
+  int regularFile(const DosPath& dosPath);
+  // The names of a directory in byte order; nullptr when it cannot be read.
+  const std::vector<std::string>* names(const std::string& directory);
+
+  void beginScope() {
+    if (depth_++ == 0) trusted_ = true;
+  }
+  void endScope();
+  // A program is about to run, which may change any directory: from now on
+  // a kept listing is checked against its directory before each use.
+  void distrust() {
+    trusted_ = false;
+    lookups_.clear();
+  }
+  // Forgets every listing kept: names were made, removed or changed.
+  void forget() {
+    cache_.clear();
+    directories_.clear();
+    lookups_.clear();
+  }
+
+ private:
+  struct Listing {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t seconds = 0, nanoseconds = 0;
+    // Every name, with the type of its entry (DT_REG, DT_DIR, ...).
+    std::unordered_map<std::string, unsigned char> types;
+    // Made from the names when first needed.
+    bool ordered = false;
+    std::vector<std::string> names;  // in byte order
+    std::unordered_map<std::string, std::string> byFoldedName;  // the first in byte order
+
+    void order();
+    // The entry that stands for name: its own, else the first in byte order
+    // that matches without regard to case; nullptr when none does.
+    const std::pair<const std::string, unsigned char>* entryFor(const std::string& name);
+  };
+
+  Listing* listing(const std::string& directory);
+  // The host directory that holds the last component of dosPath, kept for
+  // the scope while the listings are trusted; nullptr when there is none.
+  const std::string* hostDirectory(const DosPath& dosPath);
+  // The listing of the directory of dosPath, while the listings are trusted
+  // and once that directory has been looked into often enough to be worth
+  // reading whole; nullptr otherwise.
+  Listing* trustedListing(const DosPath& dosPath, const std::string*& directory);
+  // Resolves a path found exactly as written; false when it is not there so
+  // (the slow way then fills result anew).
+  bool resolveAsWritten(const DosPath& dosPath, Resolved& result);
+  // The name of an entry of directory that stands for name, if any.
+  bool lookup(const std::string& directory, const std::string& name, std::string& found);
+
+  std::map<std::string, Listing> cache_;
+  Listing scratch_;  // the listing of the last lookup outside a scope
+  std::unordered_map<std::string, std::string> directories_;  // DOS directories, host paths
+  std::unordered_map<std::string, int> lookups_;  // by host directory, while trusted
+  bool trusted_ = false;
+  int depth_ = 0;
+};
+
+// directory + "/" + name.
+std::string JoinHostPath(const std::string& directory, const std::string& name);
+// A host path from the root: a relative one from the current directory.
+std::string AbsoluteHostPath(const std::string& path);
+
+}  // namespace kaven::host

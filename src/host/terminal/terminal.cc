@@ -1,0 +1,344 @@
+#include "host/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace kaven::host {
+namespace {
+
+constexpr int kOutputFd = 1;
+
+// The signals that end kaven; each restores the terminal first and then
+// takes its default course.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,
+                               SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+constexpr int kEventSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kEventSignals);
+
+// What the signal handlers need, prepared in advance, since a handler may
+// only make async-signal-safe calls.  Signal dispositions belong to the whole
+// process, so this is the one piece of terminal state outside the Terminal.
+struct Emergency {
+  volatile sig_atomic_t rawModes = 0;     // the shell's modes must be put back
+  volatile sig_atomic_t onAltScreen = 0;  // the normal screen must be put back
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t resumed = 0;
+  char leave[512] = {};  // attributes, cursor, normal screen
+  std::size_t leaveLength = 0;
+  struct termios shell = {};
+  bool haveShell = false;
+  int ttyFd = -1;
+  int wakeRead = -1, wakeWrite = -1;
+  struct sigaction saved[kSignalCount] = {};
+  bool installed = false;
+};
+Emergency g;
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: the terminal as the shell had it.
+void RestoreForShell() {
+  if (g.onAltScreen || g.rawModes) WriteAll(kOutputFd, g.leave, g.leaveLength);
+  if (g.rawModes && g.haveShell) tcsetattr(g.ttyFd, TCSANOW, &g.shell);
+  g.onAltScreen = 0;
+  g.rawModes = 0;
+}
+
+void Wake() {
+  if (g.wakeWrite < 0) return;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(g.wakeWrite, &byte, 1);
+}
+
+// The restored terminal, then the signal's former course (its default, or
+// a handler installed before kaven's, such as a sanitizer's): the signal is
+// raised again and taken when this handler returns.
+void OnEnd(int sig) {
+  RestoreForShell();
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+    if (kEndSignals[i] == sig) sigaction(sig, &g.saved[i], nullptr);
+  raise(sig);
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  g.resized = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnContinue(int) {
+  const int saved = errno;
+  g.resumed = 1;
+  Wake();
+  errno = saved;
+}
+
+// Ctrl+Z or SIGTSTP: restore the terminal when kaven holds it (a child's
+// terminal is the child's), stop, and on the resume let the main line take
+// the full screen back.
+void OnStop(int) {
+  const int saved = errno;
+  if (g.rawModes) RestoreForShell();
+  struct sigaction mine {}, dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &mine);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  g.resumed = 1;
+  Wake();
+  errno = saved;
+}
+
+void AtExit() { RestoreForShell(); }
+
+// A signal that was ignored when kaven started (nohup, a background job)
+// stays ignored.
+void Install(int sig, void (*handler)(int), struct sigaction* old) {
+  sigaction(sig, nullptr, old);
+  if (old->sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  for (int s : kEventSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+// Blocks the signals whose handlers touch the terminal, for a stretch of
+// output or a change of modes that must not be cut in two.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEventSignals) sigaddset(&set, s);
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalBlock() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+bool LocaleIsUtf8() {
+  const locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, loc);
+  const bool utf8 = codeset != nullptr &&
+                    (std::strcmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  freelocale(loc);
+  return utf8;
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+  outputIsTty_ = isatty(kOutputFd) != 0;
+  ttyFd_ = isatty(0) ? 0 : (outputIsTty_ ? kOutputFd : -1);
+  utf8_ = LocaleIsUtf8();
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || !ReadTerminfo(term, caps_)) caps_ = AnsiCaps();
+  const bool alternateSet = !caps_.smacs.empty() && !caps_.rmacs.empty();
+  renderer_ = std::make_unique<TerminalRenderer>(
+      caps_, MakeGlyphTable(utf8_, alternateSet ? caps_.acsc : std::string()));
+
+  g.ttyFd = ttyFd_;
+  g.haveShell = ttyFd_ >= 0 && tcgetattr(ttyFd_, &g.shell) == 0;
+  const std::string leave = renderer_->releaseBytes() + caps_.rmcup;
+  g.leaveLength = std::min(leave.size(), sizeof g.leave);
+  std::memcpy(g.leave, leave.data(), g.leaveLength);
+
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g.wakeRead = wake[0];
+    g.wakeWrite = wake[1];
+  }
+  std::size_t i = 0;
+  for (int s : kEndSignals) Install(s, OnEnd, &g.saved[i++]);
+  Install(SIGWINCH, OnResize, &g.saved[i++]);
+  Install(SIGCONT, OnContinue, &g.saved[i++]);
+  Install(SIGTSTP, OnStop, &g.saved[i++]);
+  if (!g.installed) std::atexit(AtExit);
+  g.installed = true;
+  readSize();
+}
+
+Terminal::~Terminal() {
+  if (fullScreen_) leaveFullScreen();
+  flush();
+  std::size_t i = 0;
+  for (int s : kEndSignals) sigaction(s, &g.saved[i++], nullptr);
+  for (int s : kEventSignals) sigaction(s, &g.saved[i++], nullptr);
+  if (g.wakeRead >= 0) close(g.wakeRead);
+  if (g.wakeWrite >= 0) close(g.wakeWrite);
+  g.wakeRead = g.wakeWrite = -1;
+}
+
+int Terminal::wakeFd() const { return g.wakeRead; }
+
+void Terminal::flush() {
+  if (buffer_.empty()) return;
+  SignalBlock block;
+  const char* p = buffer_.data();
+  std::size_t n = buffer_.size();
+  while (n > 0) {
+    const ssize_t w = ::write(kOutputFd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      struct pollfd out = {kOutputFd, POLLOUT, 0};
+      if (poll(&out, 1, 1000) <= 0) break;
+    } else {
+      break;  // the terminal is gone; nothing can be shown any more
+    }
+  }
+  buffer_.clear();
+}
+
+void Terminal::readSize() {
+  struct winsize ws {};
+  const int fd = outputIsTty_ ? kOutputFd : ttyFd_;
+  if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  }
+  renderer_->setSize(cols_, rows_);
+}
+
+void Terminal::setRaw() {
+  if (!g.haveShell) return;
+  struct termios raw = g.shell;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  g.rawModes = 1;
+  tcsetattr(ttyFd_, TCSADRAIN, &raw);
+}
+
+void Terminal::setShellModes() {
+  if (g.haveShell) tcsetattr(ttyFd_, TCSADRAIN, &g.shell);
+  g.rawModes = 0;
+}
+
+void Terminal::enterFullScreen() {
+  SignalBlock block;
+  readSize();
+  setRaw();
+  send(caps_.smcup);
+  g.onAltScreen = 1;
+  clearScreen();
+  fullScreen_ = true;
+  released_ = false;
+  flush();
+}
+
+void Terminal::leaveFullScreen() {
+  SignalBlock block;
+  std::string bytes;
+  renderer_->release(bytes);
+  send(bytes);
+  send(caps_.rmcup);
+  flush();
+  g.onAltScreen = 0;
+  setShellModes();
+  fullScreen_ = false;
+  released_ = false;
+}
+
+void Terminal::release() {
+  if (!fullScreen_ || released_) return;
+  SignalBlock block;
+  std::string bytes;
+  renderer_->release(bytes);
+  send(bytes);
+  flush();
+  setShellModes();
+  released_ = true;
+}
+
+void Terminal::reclaim(bool enterAlternateScreen) {
+  if (!fullScreen_ || !released_) return;
+  SignalBlock block;
+  setRaw();
+  if (enterAlternateScreen) send(caps_.smcup);
+  renderer_->forget();
+  released_ = false;
+  readSize();
+  flush();
+}
+
+void Terminal::clearScreen() {
+  send(caps_.sgr0);
+  send(caps_.clear);
+  renderer_->cleared();
+}
+
+void Terminal::suspend() {
+  flush();
+  kill(getpid(), SIGTSTP);
+}
+
+unsigned Terminal::takeEvents() {
+  char drain[64];
+  while (g.wakeRead >= 0 && ::read(g.wakeRead, drain, sizeof drain) > 0) {
+  }
+  unsigned events = 0;
+  if (g.resized) {
+    g.resized = 0;
+    events |= kResized;
+  }
+  if (g.resumed) {
+    g.resumed = 0;
+    events |= kResumed;
+  }
+  if ((events & kResumed) && raw()) {
+    SignalBlock block;
+    setRaw();
+    send(caps_.smcup);
+    g.onAltScreen = 1;
+    renderer_->forget();
+  }
+  if (events) readSize();
+  return events;
+}
+
+}  // namespace kaven::host

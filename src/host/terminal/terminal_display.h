@@ -1,0 +1,42 @@
+// The page of cells on the real terminal.
+#pragma once
+
+#include <string>
+
+#include "host/display.h"
+#include "host/terminal/terminal.h"
+
+namespace kaven::host {
+
+class TerminalDisplay : public Display {
+ public:
+  explicit TerminalDisplay(Terminal& terminal) : t_(terminal) {}
+
+  // The shell's screen stands for the PC's 80 x 25 text mode.
+  VideoMode initialMode() const override { return {80, 25}; }
+  void setMode(VideoMode mode, bool fullScreen) override;
+  void present(TextPage& page) override;
+  void clearShellScreen() override;
+  void releaseForChild() override { t_.release(); }
+  void reclaimAfterChild(bool fullScreenChild) override { t_.reclaim(fullScreenChild); }
+
+  // Takes in the terminal's events while kaven waits: after a resize, or a
+  // resume into the full screen, the last page is drawn again.
+  void serviceEvents();
+
+ private:
+  bool tooSmall() const { return t_.cols() < mode_.cols || t_.rows() < mode_.rows; }
+  void noteEvents(unsigned events);
+  void draw(TextPage& page);
+  void showNotice();
+
+  Terminal& t_;
+  VideoMode mode_;
+  TextPage last_;  // the page as last presented
+  bool haveLast_ = false;
+  bool repaint_ = false;
+  bool noticeShown_ = false;
+  std::string bytes_;
+};
+
+}  // namespace kaven::host

@@ -1,0 +1,86 @@
+#include "host/terminal/terminal_keys.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kaven::host {
+namespace {
+
+constexpr std::int16_t kCtrlZ = 26;
+// Reads at one go before the decoder catches up; a paste of any length
+// arrives over several polls.
+constexpr int kMaxReads = 16;
+
+}  // namespace
+
+TerminalKeys::TerminalKeys(Terminal& terminal, TerminalDisplay& display)
+    : t_(terminal), display_(display), decoder_(terminal.utf8()) {
+  for (const auto& [sequence, code] : terminal.caps().keys) decoder_.addSequence(sequence, code);
+}
+
+void TerminalKeys::readAvailable() {
+  for (int i = 0; i < kMaxReads && !ended_; ++i) {
+    struct pollfd in = {t_.inputFd(), POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0) return;
+    if (in.revents & POLLNVAL) {
+      ended_ = true;
+      return;
+    }
+    char bytes[256];
+    const ssize_t n = ::read(t_.inputFd(), bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), decoded_);
+      lastByte_ = Clock::now();
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      return;
+    } else {
+      ended_ = true;
+    }
+  }
+}
+
+// Ctrl+Z stops kaven in its full screen; every other key goes to the buffer.
+void TerminalKeys::take(TypeAhead& buffer) {
+  while (!decoded_.empty()) {
+    const std::int16_t code = decoded_.front();
+    decoded_.pop_front();
+    if (code == kCtrlZ && t_.raw()) {
+      t_.suspend();
+      display_.serviceEvents();
+    } else {
+      buffer.push_back(code);
+    }
+  }
+}
+
+void TerminalKeys::poll(TypeAhead& buffer) {
+  display_.serviceEvents();
+  readAvailable();
+  if (decoder_.pending() && Clock::now() - lastByte_ >= kEscWait) decoder_.expire(decoded_);
+  take(buffer);
+}
+
+void TerminalKeys::wait(TypeAhead& buffer) {
+  for (;;) {
+    poll(buffer);
+    if (!buffer.empty()) return;
+    if (ended_) {
+      // Esc backs out of every screen, so kaven ends instead of waiting
+      // for keys that cannot come.
+      buffer.push_back(27);
+      return;
+    }
+    int timeout = -1;
+    if (decoder_.pending()) {
+      const auto left = kEscWait - (Clock::now() - lastByte_);
+      timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      if (timeout < 1) timeout = 1;
+    }
+    struct pollfd fds[2] = {{t_.inputFd(), POLLIN, 0}, {t_.wakeFd(), POLLIN, 0}};
+    ::poll(fds, t_.wakeFd() >= 0 ? 2 : 1, timeout);
+  }
+}
+
+}  // namespace kaven::host

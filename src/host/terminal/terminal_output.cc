@@ -1,0 +1,52 @@
+#include "host/terminal/terminal_output.h"
+
+#include <cstdint>
+#include <string>
+
+#include "host/cp437.h"
+
+namespace kaven::host {
+
+std::string HostLineEnds(std::string_view text, bool raw) {
+  if (raw) return std::string(text);
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    bytes += text[i];
+  }
+  return bytes;
+}
+
+std::string TerminalText(std::string_view text, bool utf8) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    const bool acts = c == 7 || c == 8 || c == 9 || c == 10 || c == 13;
+    if (acts || (c >= 0x20 && c < 0x7F))
+      shown += ch;
+    else if (utf8)
+      shown += Utf8(Cp437ToUnicode(c));
+    else
+      shown += Cp437ToAscii(c);
+  }
+  return shown;
+}
+
+void TerminalOutput::write(std::string_view text) {
+  const std::string bytes = HostLineEnds(text, t_.raw());
+  t_.send(t_.outputIsTerminal() ? TerminalText(bytes, t_.utf8()) : bytes);
+  t_.flush();
+  // The text moved the cursor and covered cells: the next present starts
+  // from nothing known.
+  if (t_.raw()) t_.renderer().forget();
+}
+
+void TerminalSpeaker::beginTune(int) {
+  if (!t_.outputIsTerminal()) return;
+  t_.send(t_.caps().bel.empty() ? std::string_view("\a") : std::string_view(t_.caps().bel));
+  t_.flush();
+}
+
+}  // namespace kaven::host

@@ -1,0 +1,130 @@
+// Running a child from one command line: the program's name resolved as a
+// DOS path, the argument text after the first blank, and the terminal handed
+// to the child and taken back around its run.
+#include "app/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/headless.h"
+
+namespace kaven {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Notes every step around the child in one list, in order.
+class NotingDisplay : public host::HeadlessDisplay {
+ public:
+  explicit NotingDisplay(Events& e) : events(e) {}
+  void present(host::TextPage& page) override {
+    events.push_back("present");
+    HeadlessDisplay::present(page);
+  }
+  void releaseForChild() override { events.push_back("release"); }
+  void reclaimAfterChild(bool fullScreen) override {
+    events.push_back(fullScreen ? "reclaim full screen" : "reclaim");
+  }
+  Events& events;
+};
+
+// Resolves a DOS name by putting "/host" in front of it.
+class PrefixFiles : public host::FileSystem {
+ public:
+  explicit PrefixFiles(Events& e) : events(e) {}
+  std::string hostPath(std::string_view dosPath) override {
+    events.push_back("resolve " + std::string(dosPath));
+    return "/host/" + std::string(dosPath);
+  }
+  Events& events;
+};
+
+class NotingRunner : public host::ProcessRunner {
+ public:
+  explicit NotingRunner(Events& e) : events(e) {}
+  int run(const std::string& program, std::string_view arguments) override {
+    events.push_back("run " + program + " <" + std::string(arguments) + ">");
+    return status;
+  }
+  Events& events;
+  int status = 0;
+};
+
+struct Fixture {
+  Events events;
+  NotingDisplay display{events};
+  host::HeadlessKeys keys;
+  host::FakeClock clock;
+  host::RecordingSpeaker speaker;
+  host::CapturedOutput out;
+  host::FixedSystem system;
+  PrefixFiles files{events};
+  NotingRunner programs{events};
+  host::Host host{display, keys, clock, speaker, out, system, files, programs};
+  App app{host};
+};
+
+struct CommandCase {
+  std::string command;
+  std::string name;       // what is resolved
+  std::string arguments;  // what the program gets
+};
+
+TEST(RunProgram, TheFirstWordNamesTheProgramAndTheRestAfterTheBlankIsItsArguments) {
+  const std::string longName = "C:\\" + std::string(90, 'D') + "\\BC.EXE";
+  const std::string longTail = std::string(200, 'M') + ".BAS/O /E;";
+  const CommandCase cases[] = {
+      {"C:\\TOOLS\\BC.EXE C:\\SRC\\PROG.BAS/O /E;", "C:\\TOOLS\\BC.EXE", "C:\\SRC\\PROG.BAS/O /E;"},
+      {"LINK.EXE @linktemp", "LINK.EXE", "@linktemp"},
+      {"C:\\EDIT\\EDIT.EXE", "C:\\EDIT\\EDIT.EXE", ""},
+      {"PROG.EXE ", "PROG.EXE", ""},
+      {"PROG.EXE  A", "PROG.EXE", " A"},           // the second blank starts the tail
+      {"PROG.EXE\tA B", "PROG.EXE\tA", "B"},       // only a blank ends the name
+      {longName + " " + longTail, longName, longTail},  // nothing is cut
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    Fixture f;
+    f.programs.status = 0;
+    EXPECT_EQ(RunProgram(f.app, c.command), 0);
+    EXPECT_EQ(f.events, (Events{"resolve " + c.name, "present", "release",
+                                "run /host/" + c.name + " <" + c.arguments + ">", "reclaim"}));
+  }
+}
+
+TEST(RunProgram, NothingStartsWithoutAProgramName) {
+  for (const std::string command : {"", " ", " PROG.EXE"}) {
+    Fixture f;
+    EXPECT_EQ(RunProgram(f.app, command), -1);
+    EXPECT_TRUE(f.events.empty()) << command;
+  }
+}
+
+TEST(RunProgram, TheChildsStatusComesBackAndTheEditorGetsTheFullScreenBack) {
+  Fixture f;
+  for (int status : {1, 256, 512 + 9, -1}) {
+    f.programs.status = status;
+    EXPECT_EQ(RunProgram(f.app, "BC.EXE X.BAS;"), status);
+  }
+  f.events.clear();
+  f.programs.status = 0;
+  EXPECT_EQ(RunProgram(f.app, "C:\\EDIT.EXE", true), 0);
+  EXPECT_EQ(f.events.back(), "reclaim full screen");
+}
+
+TEST(RunProgram, ConsecutiveCommandsEachStartTheirOwnProgram) {
+  Fixture f;
+  RunProgram(f.app, "C:\\A\\LONGER\\NAME.EXE x");
+  RunProgram(f.app, "B.EXE");
+  RunProgram(f.app, "C:\\MIDDLE.EXE y z");
+  Events runs;
+  for (const std::string& e : f.events)
+    if (e.starts_with("run ")) runs.push_back(e);
+  EXPECT_EQ(runs, (Events{"run /host/C:\\A\\LONGER\\NAME.EXE <x>", "run /host/B.EXE <>",
+                          "run /host/C:\\MIDDLE.EXE <y z>"}));
+}
+
+}  // namespace
+}  // namespace kaven

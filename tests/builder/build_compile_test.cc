@@ -1,0 +1,218 @@
+// The compile phase: which modules compile, the compiler's command and
+// screen, the archive bits, and how a failed compile is told.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "build_fixture.h"
+#include "dos/text_utils.h"
+#include "host/programs/posix_process_runner.h"
+
+namespace kaven {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// A program of three modules: two beside the main source, one in LIB.
+struct CompileTest : test::BuildFixture {
+  CompileTest() {
+    dir.write("SRC/PROG.MAK", "PROG.BAS\r\nUTIL.BAS\r\nLIB\\EXTRA.BAS\r\n");
+    dir.write("SRC/UTIL.BAS", "util\r\n");
+    dir.write("LIB/EXTRA.BAS", "extra\r\n");
+  }
+  bool MainScreenShown() { return test::RowText(con, 1, 22, 20) == "Morvath Version 1.22"; }
+  // Builds on the main screen: what the status line said while it waited.
+  std::string FailureOnScreen() {
+    OnMainScreen();
+    test::WaitScreens waits(h);
+    Build();
+    EXPECT_EQ(waits.count(), 1u);
+    EXPECT_TRUE(MainScreenShown());
+    return waits.count() == 1 ? Trim(waits.row(0, 25, 14)) : "";
+  }
+};
+
+const Lines kAllThree = {"SRC\\PROG.BAS;", "SRC\\UTIL.BAS;", "LIB\\EXTRA.BAS;"};
+
+TEST_F(CompileTest, TheFirstBuildCompilesEveryModuleInOrderAndLinksThem) {
+  Build();
+  EXPECT_EQ(tools.Compiled(), kAllThree);
+  EXPECT_EQ(fs::path(tools.runs[0].program), fs::current_path() / "TOOLS" / "BC.EXE");
+  for (const char* object : {"PROG.OBJ", "UTIL.OBJ", "EXTRA.OBJ"}) EXPECT_TRUE(dir.exists(object));
+  for (const char* source : {"SRC\\PROG.BAS", "SRC\\UTIL.BAS", "LIB\\EXTRA.BAS"})
+    EXPECT_FALSE(ArchiveSet(source)) << source;
+  EXPECT_EQ(tools.Linked(), Lines{"@linktemp"});
+  EXPECT_EQ(tools.responseFile, " PROG+\r\nUTIL+\r\nEXTRA\r\nPROG.EXE\r\n\r\n\r\n");
+  EXPECT_EQ(finish, -1);
+}
+
+TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
+  Build();
+  tools.runs.clear();
+  Build();
+  EXPECT_EQ(tools.Compiled(), Lines{});  // everything up to date: straight to the link
+  EXPECT_EQ(tools.Linked(), Lines{"@linktemp"});
+
+  tools.runs.clear();
+  dir.write("SRC/UTIL.BAS", "util, longer now\r\n");  // written anew: the archive bit is set
+  fs::remove(dir.path() / "EXTRA.OBJ");
+  Build();
+  EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\UTIL.BAS;", "LIB\\EXTRA.BAS;"}));
+  EXPECT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
+}
+
+TEST_F(CompileTest, ALowerCaseEntryLooksForAnObjectWithItsOwnExtension) {
+  dir.write("SRC/PROG.MAK", "PROG.BAS\r\nutil.bas\r\n");
+  OnMainScreen();
+  Build();
+  EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\PROG.BAS;", "SRC\\util.bas;"}));
+  EXPECT_TRUE(dir.exists("util.bas.OBJ"));
+  EXPECT_EQ(tools.responseFile, " PROG+\r\nutil.bas\r\nPROG.EXE\r\n\r\n\r\n");
+  tools.runs.clear();
+  Build();
+  EXPECT_EQ(tools.Compiled(), Lines{});
+}
+
+TEST_F(CompileTest, TheCommandCarriesTheSwitchesRightAfterTheModule) {
+  Set(CompilerSwitches, "  /O /E  ");
+  Build();
+  EXPECT_EQ(tools.Compiled(),
+            (Lines{"SRC\\PROG.BAS/O /E;", "SRC\\UTIL.BAS/O /E;", "LIB\\EXTRA.BAS/O /E;"}));
+}
+
+TEST_F(CompileTest, ABlankCompilerPathRunsTheCompilerOfTheCurrentDirectory) {
+  dir.write("BC.EXE", "");
+  Set(CompilerPath, "");
+  Build();
+  EXPECT_EQ(fs::path(tools.runs.at(0).program), fs::current_path() / "BC.EXE");
+}
+
+// The compiler writes on from the third row, under the module's name and an
+// empty row; the linker gets a screen of its own.
+TEST_F(CompileTest, EachCompilerRunsOnAClearedScreenUnderTheModulesName) {
+  dir.write("SRC/PROG.MAK", "prog.BAS\r\nLIB\\Extra.BAS\r\n");
+  OnMainScreen();
+  Lines seen;
+  tools.onRun = [this, &seen] {
+    seen.push_back(Trim(test::RowText(con, 1)));
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trim(test::RowText(con, row)), "") << row;
+    EXPECT_EQ(con.page.cursorRow, seen.back().empty() ? 1 : 3);
+    EXPECT_EQ(con.page.cursorCol, 1);
+    EXPECT_FALSE(con.page.cursorHidden());
+  };
+  Build();
+  EXPECT_EQ(seen, (Lines{"Module name: SRC\\PROG.BAS", "Module name: LIB\\EXTRA.BAS", ""}));
+  EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\prog.BAS;", "LIB\\Extra.BAS;"}));
+}
+
+TEST_F(CompileTest, CompileOnlyFinishesWithoutALink) {
+  app.CompileOnly = true;
+  OnMainScreen();
+  Build();
+  EXPECT_EQ(tools.Compiled(), kAllThree);
+  EXPECT_EQ(tools.Linked(), Lines{});
+  EXPECT_FALSE(dir.exists("linktemp"));
+  EXPECT_EQ(finish, 1);
+}
+
+// A failed module stops the build; those before it keep their objects and
+// cleared bits, so the next build goes on from it.
+TEST_F(CompileTest, AFailedModuleIsToldUnderTheCompilersOutputAndTheNextBuildGoesOnFromIt) {
+  tools.compileRules = {{"UTIL", 1}};
+  EXPECT_EQ(FailureOnScreen(), "SRC\\UTIL.BAS has errors  - press any key");
+  EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\PROG.BAS;", "SRC\\UTIL.BAS;"}));
+  EXPECT_EQ(tools.Linked(), Lines{});
+  EXPECT_EQ(finish, 0);
+  EXPECT_FALSE(ArchiveSet("SRC\\PROG.BAS"));
+  EXPECT_TRUE(ArchiveSet("SRC\\UTIL.BAS"));
+  EXPECT_TRUE(ArchiveSet("LIB\\EXTRA.BAS"));
+
+  tools.runs.clear();
+  tools.compileRules.clear();
+  Build();
+  EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\UTIL.BAS;", "LIB\\EXTRA.BAS;"}));
+  EXPECT_EQ(finish, -1);
+}
+
+struct StatusCase {
+  int status;
+  std::string onScreen;  // after the module's upper-cased name, or alone
+  std::string batch;     // the lines after "Module name: ..."
+};
+
+TEST_F(CompileTest, HowTheCompilerEndedDecidesWhatIsTold) {
+  const std::string module = "SRC\\UTIL.BAS";
+  const StatusCase cases[] = {
+      {1, module + " has errors  - press any key", "\r\nErrors in " + module + "\r\n"},
+      {255, module + " has errors  - press any key", "\r\nErrors in " + module + "\r\n"},
+      {256, "User abort  - press any key", "\r\n    KAVEN.EXE - Batch aborted by user\r\n"},
+      {512 + 15, module + " has errors  - press any key", "\r\nErrors in " + module + "\r\n"},
+      {768, module + " has errors  - press any key", ""},  // stayed resident
+      {-1, "Could not start BC.EXE for " + module + " - press any key",
+       "\r\nCould not start BC.EXE for " + module + "\r\n"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.status);
+    dir.write("SRC/PROG.MAK", "PROG.BAS\r\nutil.bas\r\n");
+    tools.compileRules = {{"util", c.status}};
+    fs::remove(dir.path() / "util.bas.OBJ");
+    EXPECT_EQ(FailureOnScreen(), c.onScreen);
+    EXPECT_EQ(finish, 0);
+    EXPECT_TRUE(ArchiveSet("SRC\\util.bas"));
+
+    h.out.text.clear();
+    EXPECT_EQ(BatchBuild(), 50);
+    EXPECT_EQ(Output(), "Module name: " + module + "\r\n\r\n" + c.batch);
+    EXPECT_TRUE(tools.Linked().empty());
+    app.BatchMode = false;
+  }
+}
+
+// The status line holds 67 characters: a long module name is left out
+// rather than the prompt for the key.
+TEST_F(CompileTest, ACompilerThatDidNotStartIsToldWithinTheStatusLine) {
+  const std::string name = "A_RATHER_LONG_MODULE_NAME_INDEED.BAS";
+  dir.write("SRC/" + name, "");
+  dir.write("SRC/PROG.MAK", name);
+  tools.compileRules = {{"LONG", -1}};
+  EXPECT_EQ(FailureOnScreen(), "Could not start BC.EXE - press any key");
+  EXPECT_FALSE(dir.exists("A_RATHER_LONG_MODULE_NAME_INDEED.OBJ"));
+}
+
+}  // namespace
+}  // namespace kaven
+
+namespace kaven {
+namespace {
+
+// On the real host: a BC.EXE that is no program does not start (-1), and
+// that is a failed module, not a compiled one.
+TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
+  test::TempDir dir;
+  const test::ChangeDir here(dir.path());
+  dir.write("TOOLS/BC.EXE", "not a program\n");  // and not executable either
+  dir.write("SRC/PROG.BAS", "PRINT\r\n");
+  host::PosixFileSystem files;
+  host::PosixProcessRunner programs;
+  test::HeadlessApp h(files, programs);
+  h.app.project[CompilerPath].assign("TOOLS");
+  h.app.project[SourcePath].assign("SRC");
+  h.app.project[SourceFile].assign("PROG");
+  h.app.CompileOnly = true;
+  h.app.BatchMode = true;
+  int finish = 0;
+  try {
+    BuildProject(h.app, finish);
+    ADD_FAILURE() << "the build went through";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 50);
+  }
+  EXPECT_EQ(h.out.text,
+            "Module name: SRC\\PROG.BAS\r\n\r\n\r\nCould not start BC.EXE for SRC\\PROG.BAS\r\n");
+  EXPECT_EQ(finish, 0);
+  EXPECT_TRUE(GetAttributes(h.app.dos, "SRC\\PROG.BAS") & host::attribute::kArchive);
+}
+
+}  // namespace
+}  // namespace kaven

@@ -1,0 +1,143 @@
+// A build on the headless host in a fresh current directory, with the real
+// file layer and stand-ins for BC.EXE and LINK.EXE that run in-process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/build_project.h"
+#include "dos/files.h"
+#include "console/screen.h"
+#include "host/files/posix_file_system.h"
+#include "app/program_end.h"
+#include "support/faulty_file_system.h"
+#include "support/headless_app.h"
+#include "support/test_console.h"
+#include "support/temp_dir.h"
+
+namespace kaven::test {
+
+// The compiler and the linker.  Every run is noted; a compiler run gives the
+// status of the first rule whose text occurs in its arguments (0 without
+// one) and, with status 0, writes the object file the real compiler would:
+// the module's name after its last "\", cut at a switch or ";", less an
+// upper-case ".BAS", plus ".OBJ", in the current directory.  A linker run
+// keeps the response file it was given.
+class FakeTools : public host::ProcessRunner {
+ public:
+  struct Run {
+    std::string tool;  // "BC.EXE" or "LINK.EXE"
+    std::string program;
+    std::string arguments;
+  };
+  std::vector<Run> runs;
+  std::vector<std::pair<std::string, int>> compileRules;
+  int linkStatus = 0;
+  std::string responseFile;  // its bytes as the linker read them
+  bool responseFileWasLink = false;
+  // Called as each tool starts: tests look at the screen the tool gets.
+  std::function<void()> onRun;
+
+  int run(const std::string& program, std::string_view arguments) override {
+    const std::string tool = std::filesystem::path(program).filename().string();
+    runs.push_back({tool, program, std::string(arguments)});
+    if (onRun) onRun();
+    if (tool == "LINK.EXE") return Link(arguments);
+    const int status = CompileStatus(arguments);
+    if (status == 0) std::ofstream(ObjectName(std::string(arguments))) << "object\n";
+    return status;
+  }
+
+  std::vector<std::string> Compiled() const { return ArgumentsOf("BC.EXE"); }
+  std::vector<std::string> Linked() const { return ArgumentsOf("LINK.EXE"); }
+
+ private:
+  int CompileStatus(std::string_view arguments) const {
+    for (const auto& [text, status] : compileRules)
+      if (arguments.find(text) != std::string_view::npos) return status;
+    return 0;
+  }
+  int Link(std::string_view arguments) {
+    const std::filesystem::path file(std::string(arguments.substr(1)));
+    responseFileWasLink = std::filesystem::is_symlink(file);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    responseFile = bytes.str();
+    return linkStatus;
+  }
+  static std::string ObjectName(std::string module) {
+    module = module.substr(module.find_last_of('\\') + 1);
+    module = module.substr(0, module.find_first_of("/;"));
+    if (const auto extension = module.rfind(".BAS"); extension != std::string::npos)
+      module.resize(extension);
+    return module + ".OBJ";
+  }
+  std::vector<std::string> ArgumentsOf(const std::string& tool) const {
+    std::vector<std::string> found;
+    for (const Run& r : runs)
+      if (r.tool == tool) found.push_back(r.arguments);
+    return found;
+  }
+};
+
+// The current directory is a fresh one holding TOOLS\BC.EXE,
+// TOOLS\LINK.EXE and SRC\PROG.BAS, and the settings name them.  The real
+// file layer fails where a test asks it to.
+struct BuildFixture : ::testing::Test {
+  TempDir dir;
+  ChangeDir here{dir.path()};
+  host::PosixFileSystem disk;
+  FaultyFileSystem files{disk};
+  FakeTools tools;
+  HeadlessApp h{files, tools};
+  App& app = h.app;
+  Console& con = h.app.console;
+  int finish = 0;
+
+  BuildFixture() {
+    dir.write("TOOLS/BC.EXE", "");
+    dir.write("TOOLS/LINK.EXE", "");
+    dir.write("SRC/PROG.BAS", "PRINT\r\n");
+    Set(CompilerPath, "TOOLS");
+    Set(LinkerPath, "TOOLS");
+    Set(SourcePath, "SRC");
+    Set(SourceFile, "PROG");
+    Set(ExeName, "PROG.EXE");
+  }
+
+  void Set(int setting, std::string_view value) { app.project[setting].assign(value); }
+  // The main screen is up, as when Tab builds: kaven's full screen.
+  void OnMainScreen() {
+    if (!con.fullScreen) SetTextMode(con, 80, 25);
+  }
+  void Build() { BuildProject(app, finish); }
+  // Runs part of a build unattended, on the shell's screen as batch mode
+  // does: its exit code, 0 when it returned.
+  int Batch(const std::function<void()>& run) {
+    if (con.fullScreen) SetTextMode(con, 80, 25);  // the shell's own mode again
+    app.BatchMode = true;
+    try {
+      run();
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    }
+    return 0;
+  }
+  int BatchBuild() {
+    return Batch([this] { Build(); });
+  }
+  std::string Output() const { return h.out.text; }
+  bool ArchiveSet(std::string_view name) {
+    return (GetAttributes(app.dos, name) & host::attribute::kArchive) != 0;
+  }
+};
+
+}  // namespace kaven::test

@@ -1,0 +1,168 @@
+// The link phase on real files: the response file as the linker reads it,
+// its deletion, and every way the link can fail.
+#include "builder/link_phase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "build_fixture.h"
+#include "dos/text_utils.h"
+
+namespace kaven {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStatusPrompt = " - press any key";
+
+struct LinkPhaseTest : test::BuildFixture {
+  BuildState build;
+  LinkPhaseTest() {
+    build.linkerPrefix = "TOOLS\\";
+    build.modules = {"C:\\SRC\\PROG.BAS"};
+  }
+  void Link() { LinkProgram(app, build, finish); }
+  int BatchLink() {
+    return Batch([this] { Link(); });
+  }
+  bool MainScreenShown() { return test::RowText(con, 1, 22, 20) == "Morvath Version 1.22"; }
+};
+
+TEST_F(LinkPhaseTest, TheLinkerReadsTheResponseFileWhichIsThenDeleted) {
+  build.modules = {"C:\\SRC\\MAIN.BAS", "C:\\SRC\\UTIL.BAS"};
+  Set(LinkSwitches, "/EX /NOD");
+  Set(StubPath, "C:\\TOOLS\\STUBS");
+  Set(StubFiles, "NOCOM.OBJ NOLPT.OBJ");
+  Set(ExeName, "MAIN.EXE");
+  Set(LibraryPath, "C:\\TOOLS\\LIB");
+  Set(Libraries, "TOOLS.LIB D:\\LIB\\EXTRA.LIB");
+  tools.onRun = [this] { EXPECT_EQ(finish, -1); };
+  Link();
+
+  EXPECT_EQ(tools.responseFile,
+            "/EX /NOD MAIN+\r\nUTIL+\r\n"
+            "C:\\TOOLS\\STUBS\\NOCOM.OBJ+\r\nC:\\TOOLS\\STUBS\\NOLPT.OBJ\r\n"
+            "MAIN.EXE\r\n\r\nC:\\TOOLS\\LIB\\TOOLS.LIB+\r\nD:\\LIB\\EXTRA.LIB\r\n\r\n");
+  ASSERT_EQ(tools.runs.size(), 1u);
+  EXPECT_EQ(tools.runs[0].arguments, "@linktemp");
+  EXPECT_EQ(fs::path(tools.runs[0].program), fs::current_path() / "TOOLS" / "LINK.EXE");
+  EXPECT_FALSE(dir.exists("linktemp"));
+  EXPECT_EQ(finish, -1);
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(LinkPhaseTest, TheShortestFileHasFourLines) {
+  Set(ExeName, "");
+  Link();
+  EXPECT_EQ(tools.responseFile, " PROG\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(LinkPhaseTest, ABlankLinkerPathRunsTheLinkerOfTheCurrentDirectory) {
+  dir.write("LINK.EXE", "");
+  build.linkerPrefix = "";
+  Link();
+  ASSERT_EQ(tools.runs.size(), 1u);
+  EXPECT_EQ(fs::path(tools.runs[0].program), fs::current_path() / "LINK.EXE");
+}
+
+TEST_F(LinkPhaseTest, ALeftoverResponseFileIsOverwrittenWhole) {
+  dir.write("linktemp", std::string(2000, 'x'));
+  Link();
+  EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
+  EXPECT_FALSE(dir.exists("linktemp"));
+}
+
+TEST_F(LinkPhaseTest, ASymbolicLinkNamedLinktempIsReplacedNeverWrittenThrough) {
+  dir.write("precious", "keep me");
+  fs::create_symlink(dir.path() / "precious", dir.path() / "linktemp");
+  Link();
+  EXPECT_EQ(dir.read("precious"), "keep me");
+  EXPECT_FALSE(tools.responseFileWasLink);
+  EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "linktemp")));
+}
+
+TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedStill) {
+  for (int status : {1, 2 * 256, 256 + 3, -1}) {
+    SCOPED_TRACE(status);
+    finish = 0;
+    tools.linkStatus = status;
+    OnMainScreen();
+    test::WaitScreens waits(h);
+    tools.onRun = [this] {
+      EXPECT_EQ(test::RowText(con, 1), std::string(80, ' '));  // the linker gets a clear screen
+      EXPECT_EQ(con.transcript, "");
+    };
+    Link();
+    ASSERT_EQ(waits.count(), 1u);
+    EXPECT_EQ(waits.row(0, 25, 14), "Errors were detected while linking - press any key" +
+                                        std::string(17, ' '));
+    EXPECT_EQ(waits.row(0, 1), std::string(80, ' '));
+    EXPECT_TRUE(MainScreenShown());
+    EXPECT_EQ(finish, 0);
+    EXPECT_FALSE(dir.exists("linktemp"));
+  }
+}
+
+TEST_F(LinkPhaseTest, AFailedLinkEndsABatchWithoutAWord) {
+  tools.linkStatus = 2;
+  EXPECT_EQ(BatchLink(), 50);
+  EXPECT_EQ(Output(), "");
+  EXPECT_FALSE(dir.exists("linktemp"));
+  EXPECT_EQ(tools.Linked().size(), 1u);
+}
+
+TEST_F(LinkPhaseTest, AResponseFileThatCannotBeMadeHasNoHandleToClose) {
+  dir.write("linktemp", "left over");
+  fs::permissions(dir.path() / "linktemp", fs::perms::owner_write, fs::perm_options::remove);
+  OnMainScreen();
+  test::WaitScreens waits(h);
+  Link();
+  ASSERT_EQ(waits.count(), 1u);
+  EXPECT_EQ(Trim(waits.row(0, 25, 14)), "ERROR: Bad file number - press any key");
+  EXPECT_TRUE(MainScreenShown());
+  EXPECT_TRUE(tools.runs.empty());
+  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(dir.read("linktemp"), "left over");
+}
+
+TEST_F(LinkPhaseTest, AResponseFileThatCannotBeMadeEndsABatchWithTheMessage) {
+  fs::create_directory(dir.path() / "linktemp");
+  EXPECT_EQ(BatchLink(), 50);
+  EXPECT_EQ(Output(), "Bad file number\r\n");
+  EXPECT_TRUE(tools.runs.empty());
+}
+
+// The close goes well, but the file is not complete: the linker must not
+// read it.
+TEST_F(LinkPhaseTest, AFailedWriteStopsTheLinkThoughTheCloseWentWell) {
+  files.shortTransfer(test::FsOp::Write, 10);  // a full disk
+  OnMainScreen();
+  test::WaitScreens waits(h);
+  Link();
+  ASSERT_EQ(waits.count(), 1u);
+  EXPECT_EQ(Trim(waits.row(0, 25, 14)), "ERROR: Disk is full - press any key");
+  EXPECT_TRUE(tools.runs.empty());
+  EXPECT_EQ(finish, 0);
+
+  EXPECT_EQ(BatchLink(), 50);
+  EXPECT_EQ(Output(), "Disk is full\r\n");
+  EXPECT_TRUE(tools.runs.empty());
+}
+
+TEST_F(LinkPhaseTest, AFailedCloseIsToldWithItsMessageAndNoLinkerRuns) {
+  files.fail(test::FsOp::Close, host::DosStatus::DeviceError(host::device_code::kWriteProtect));
+  OnMainScreen();
+  test::WaitScreens waits(h);
+  Link();
+  ASSERT_EQ(waits.count(), 1u);
+  EXPECT_EQ(Trim(waits.row(0, 25, 14)),
+            "ERROR: Write protect violation" + std::string(kStatusPrompt));
+  EXPECT_TRUE(tools.runs.empty());
+  EXPECT_EQ(finish, 0);
+  EXPECT_TRUE(dir.exists("linktemp"));  // left for the user to look at
+}
+
+}  // namespace
+}  // namespace kaven

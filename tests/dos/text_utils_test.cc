@@ -1,0 +1,113 @@
+// Blank and NUL as fill, trimming, replacing, wildcard counting and finding,
+// block copies, shifts and case.
+#include "dos/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace kaven {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(TextUtils, BlankAndTrim) {
+  for (const std::string& s : {""s, "   "s, " \0 "s, "\0\0"s, std::string(45, ' ')})
+    EXPECT_TRUE(IsBlank(s)) << s.size();
+  for (const std::string& s : {" a"s, "\t"s, "\0x"s}) EXPECT_FALSE(IsBlank(s));
+  EXPECT_EQ(Trim("  AB\0 "s), "AB");
+  EXPECT_EQ(Trim("\0 A B \0\0"s), "A B");
+  EXPECT_EQ(Trim(" \0 "s), "");
+  EXPECT_EQ(Trim("\tA\t"), "\tA\t");  // only blanks and NULs
+}
+
+TEST(TextUtils, ReplaceChar) {
+  struct Case {
+    std::string s, from, to, want;
+  };
+  const Case cases[] = {{"A,B", ",", ";", "A;B"},
+                        {"A,B", "", ";", "A,B"},
+                        {"A,B", ",", "", "A,B"},
+                        {"", ",", ";", ""},
+                        {"a,,b,", ",;", ";,", "a;;b;"}};
+  for (Case c : cases) {
+    ReplaceChar(c.s, c.from, c.to);
+    EXPECT_EQ(c.s, c.want);
+  }
+}
+
+TEST(TextUtils, CountOccurrencesWithTheWildcard) {
+  struct Case {
+    std::string_view text, pattern;
+    int want;
+  };
+  const Case cases[] = {{"AAAA", "AA", 2},  {"AAAA", "A?A", 1}, {"A,B;C", ";", 1},
+                        {"", "A", 0},       {"ABC", "", 0},     {"AB", "ABC", 0},
+                        {"a+b+c", "?+", 2}, {"AAA", "??", 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want) << c.text << " " << c.pattern;
+}
+
+TEST(TextUtils, FindLastWithTheWildcard) {
+  struct Case {
+    int start;
+    std::string_view text, pattern;
+    int want;
+  };
+  const Case cases[] = {{-1, "C:\\DIR\\FILE", "\\", 7},
+                        {6, "C:\\DIR\\FILE", "\\", 3},
+                        {-1, "C:\\DIR\\FILE", "X", 0},
+                        {-1, "ABC.BAS", ".BAS", 4},
+                        {3, "ABC.BAS", ".BAS", 0},
+                        {4, "ABC.BAS", ".BAS", 4},
+                        {100, "ABC.BAS", ".B?S", 4},
+                        {0, "ABC", "A", 0},
+                        {1, "ABC", "A", 1},
+                        {-1, "AB", "ABC", 0},
+                        {-1, "ABC", "", 0},
+                        {-7, "ABC", "A", 0},
+                        {-1, "A.B.C", "?.", 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want)
+        << c.start << " " << c.text << " " << c.pattern;
+}
+
+TEST(TextUtils, BlockCopyByElementType) {
+  const std::array<char, 16> from = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                     '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+  struct Case {
+    int type, count;
+    size_t bytes;
+  };
+  for (const Case c :
+       {Case{-1, 3, 6}, Case{-2, 2, 8}, Case{-3, 1, 4}, Case{-4, 2, 16}, Case{5, 2, 10},
+        Case{0, 4, 0}, Case{-5, 4, 0}, Case{-1, 0, 0}, Case{2, -3, 0}}) {
+    std::array<char, 16> to;
+    to.fill('.');
+    BlockCopy(from.data(), to.data(), c.type, c.count);
+    EXPECT_EQ(std::string(to.data(), 16),
+              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.'))
+        << c.type;
+  }
+}
+
+TEST(TextUtils, ShiftRightWithoutSign) {
+  for (const auto& [value, n, want] : {std::tuple{0x4100, 8, 0x41},
+                                       {-1, 8, 0xFF},
+                                       {0x8000, 15, 1},
+                                       {-1, 0, 0xFFFF},
+                                       {0x1234, 16, 0},
+                                       {0x1234, -1, 0x1234}}) {
+    std::int32_t v = value;
+    ShiftRight(v, n);
+    EXPECT_EQ(v, want) << value << " " << n;
+  }
+}
+
+TEST(TextUtils, CaseOfLettersOnly) {
+  EXPECT_EQ(UpperCase("c:\\src\\prog.bas \x81\xe4z"), "C:\\SRC\\PROG.BAS \x81\xe4Z");
+  EXPECT_EQ(LowerCase("EDIT.EXE @[`{\x8e"), "edit.exe @[`{\x8e");
+}
+
+}  // namespace
+}  // namespace kaven

@@ -1,0 +1,108 @@
+// Start-up in its order and the way out.
+#include "frontend/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "console/keyboard.h"
+#include "support/test_app.h"
+
+namespace kaven {
+namespace {
+
+using test::RowText;
+
+TEST(StartupTest, RefusesDosVersionsBelow3BeforeAnythingElse) {
+  test::TestApp t;
+  t.system.version = 211;
+  t.dir.write("linker.lnk", std::string(585, 'x'));
+  EXPECT_EQ(RunKaven(t.app, "/C PROJ"), 0);
+  EXPECT_EQ(t.out.text, "\nSorry, requires DOS 3.0 or later.\r\n");
+  EXPECT_FALSE(t.display.fullScreen);
+  EXPECT_EQ(t.keys.waits, 0);
+  EXPECT_TRUE(t.app.project[CompilerPath].str().empty() ||
+              t.app.project[CompilerPath].str()[0] == ' ');
+}
+
+TEST(StartupTest, WorksOutTheProgramDirectory) {
+  struct Case { const char* path; const char* dir; };
+  const Case cases[] = {
+      {"C:\\TOOLS\\KAVEN.EXE", "C:\\TOOLS\\"},
+      {"\\TOOLS\\KAVEN.EXE", "C:\\TOOLS\\"},
+      {"/work/build/kaven", "C:/work/build/"},
+      {"D:/x\\y/kaven", "D:/x\\y/"},
+      {"KAVEN.EXE", ""},
+  };
+  for (const Case& c : cases) {
+    test::TestApp t;
+    t.system.path = c.path;
+    EXPECT_EQ(WorkOutProgramDirectory(t.app.dos), c.dir) << c.path;
+  }
+}
+
+TEST(StartupTest, RunsOnTheFullScreenAndPutsTheFormerModeBack) {
+  test::TestApp t;
+  t.display.startMode = {80, 43};
+  t.app.console.shellMode = t.display.initialMode();  // as if found at start
+  bool fullWhileRunning = false;
+  t.keys.onWait = [&] { fullWhileRunning = t.display.fullScreen && t.display.mode.rows == 25; };
+  t.keys.type({key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, ""), 0);
+  EXPECT_TRUE(fullWhileRunning);
+  EXPECT_FALSE(t.display.fullScreen);
+  EXPECT_EQ(t.display.mode.rows, 43);
+}
+
+TEST(StartupTest, TheDefaultDataFileIsReadAndTheLoopStartsOnTheSourceFile) {
+  test::TestApp t;
+  std::string bytes(585, ' ');
+  bytes.replace(0, 8, "C:\\TOOLS");
+  t.dir.write("linker.lnk", bytes);
+  std::string row7;
+  int cursorRow = 0;
+  t.keys.onWait = [&] {
+    row7 = RowText(t.con(), 7, 32, 8);
+    cursorRow = t.con().page.cursorRow;
+  };
+  t.keys.type({key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, ""), 0);
+  EXPECT_EQ(row7, "C:\\TOOLS");
+  EXPECT_EQ(cursorRow, 20);
+  EXPECT_TRUE(t.app.DataLoaded);
+}
+
+TEST(StartupTest, ADefaultDataFileOfAnotherSizeIsNotReadYetCountsAsRead) {
+  test::TestApp t;
+  t.dir.write("linker.lnk", std::string(100, 'x'));
+  t.keys.type({'S', key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, ""), 0);
+  EXPECT_TRUE(t.app.DataLoaded);
+  EXPECT_EQ(t.app.project[SourceFile].str().substr(0, 2), "S ");
+  EXPECT_EQ(t.app.project[CompilerPath], Setting());
+}
+
+// The data file of the command line takes the place of the default one.
+TEST(StartupTest, ADataFileReadByTheCommandLineKeepsTheDefaultOneUnread) {
+  test::TestApp t;
+  std::string defaults(585, ' '), named(585, ' ');
+  defaults.replace(0, 7, "DEFAULT");
+  named.replace(0, 5, "NAMED");
+  t.dir.write("linker.lnk", defaults);
+  t.dir.write("PROJ.LNK", named);
+  t.keys.type({key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, "  /r proj"), 0);
+  EXPECT_TRUE(t.app.DataLoaded);
+  EXPECT_EQ(t.app.project[CompilerPath].str().substr(0, 8), "NAMED   ");
+}
+
+TEST(StartupTest, WithoutADataFileTheLoopStartsOnTheCompilerPath) {
+  test::TestApp t;
+  int cursorRow = 0;
+  t.keys.onWait = [&] { cursorRow = t.con().page.cursorRow; };
+  t.keys.type({key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, ""), 0);
+  EXPECT_EQ(cursorRow, 7);
+  EXPECT_FALSE(t.app.DataLoaded);
+}
+
+}  // namespace
+}  // namespace kaven

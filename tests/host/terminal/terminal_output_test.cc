@@ -1,0 +1,39 @@
+// Standard output's line ends, and the clock of the real machine.
+#include "host/terminal/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include "host/terminal/terminal_clock.h"
+
+namespace kaven::host {
+namespace {
+
+TEST(TerminalOutputTest, CrLfBecomesTheLineEndOfTheModesInForce) {
+  EXPECT_EQ(HostLineEnds("Module name: A.BAS\r\n", false), "Module name: A.BAS\n");
+  EXPECT_EQ(HostLineEnds("\r\nA\r\n\r\nB", false), "\nA\n\nB");
+  // Lone CR and LF are the program's own and stay.
+  EXPECT_EQ(HostLineEnds("a\rb\nc\r", false), "a\rb\nc\r");
+  // In raw mode the terminal turns nothing: CR LF goes out as it is.
+  EXPECT_EQ(HostLineEnds("A\r\nB\n", true), "A\r\nB\n");
+}
+
+TEST(TerminalOutputTest, ATerminalShowsEveryOtherByteAsItsCharacter) {
+  EXPECT_EQ(TerminalText("A.BAS\r\n\tx\a\b", true), "A.BAS\r\n\tx\a\b");
+  EXPECT_EQ(TerminalText("\x1b[2J\x82\xC4", true), "\xE2\x86\x90[2J\xC3\xA9\xE2\x94\x80");
+  // Without UTF-8: ESC shows as its arrow, 0 as a blank, 9Bh as the cent sign.
+  EXPECT_EQ(TerminalText(std::string_view("\x1b]0;x\x07\0\x9B", 8), false), "<]0;x\a c");
+}
+
+TEST(TerminalClockTest, AWaitLastsAsManyTicksAsAsked) {
+  TerminalClock clock;
+  const std::uint32_t start = clock.ticks();
+  clock.waitTicks(2);
+  EXPECT_GE(clock.ticks() - start, 2u);
+  const std::uint32_t now = clock.ticks();
+  clock.waitTicks(0);
+  clock.waitTicks(-5);
+  EXPECT_LE(clock.ticks() - now, 1u);  // nothing to wait for
+}
+
+}  // namespace
+}  // namespace kaven::host
