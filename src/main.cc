@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "host/linux_host.h"
 #include "app/app.h"
 #include "frontend/startup.h"
 #include "frontend/usage.h"
+#include "host/linux_host.h"
 
 int main(int argc, char** argv) {
   if (const std::string info = argc > 1 ? kaven::InfoText(argv[1]) : ""; !info.empty()) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "records/config_record.h"
 #include "console/console.h"
 #include "dos/files.h"
 #include "host/host.h"
+#include "records/config_record.h"
 #include "records/project_data.h"
 
 namespace kaven {

@@ -8,12 +8,10 @@ namespace kaven {
 namespace {
 
 constexpr std::array<std::string_view, kSettingCount> kLabels = {
-    "Path to BC.EXE.............", "Path to LINK.EXE...........",
-    "Path to source files.......", "Path to library files......",
-    "Path to stub files.........", "Compiler option switches...",
-    "Link option switches.......", "     Additional switches...",
-    "Libraries to link with.....", "Stub files to add..........",
-    "     Additional stubs......", "Source file to compile.....",
+    "Path to BC.EXE.............", "Path to LINK.EXE...........", "Path to source files.......",
+    "Path to library files......", "Path to stub files.........", "Compiler option switches...",
+    "Link option switches.......", "     Additional switches...", "Libraries to link with.....",
+    "Stub files to add..........", "     Additional stubs......", "Source file to compile.....",
     "Run-time file name [.EXE]..",
 };
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/tones.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "app/tones.h"
 
 namespace kaven {
 namespace {

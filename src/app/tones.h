@@ -2,8 +2,8 @@
 // for a refused key and a fast rising run when a message opens.
 #pragma once
 
-#include "console/keyboard.h"
 #include "app/app.h"
+#include "console/keyboard.h"
 
 namespace kaven {
 

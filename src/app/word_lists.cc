@@ -2,8 +2,8 @@
 // all settings.
 #include <algorithm>
 
-#include "dos/text_utils.h"
 #include "app/word_lists.h"
+#include "dos/text_utils.h"
 
 namespace kaven {
 namespace {
@@ -17,8 +17,8 @@ bool IsSeparator(char ch, std::string_view separators) {
 // Counts the characters of text that are one of the separators; "?" counts
 // as itself.
 int CountSeparators(std::string_view text, std::string_view separators) {
-  return static_cast<int>(std::count_if(
-      text.begin(), text.end(), [&](char ch) { return IsSeparator(ch, separators); }));
+  return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                        [&](char ch) { return IsSeparator(ch, separators); }));
 }
 
 void SplitWords(std::string_view text, std::string_view separators,

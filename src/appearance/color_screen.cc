@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "app/messages.h"
 #include "appearance/config_file.h"
+#include "console/color_grid.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/color_grid.h"
-#include "app/messages.h"
 
 namespace kaven {
 namespace {
@@ -105,7 +105,8 @@ void DrawColorScreen(App& app, const ColorScreenState& s) {
   ClearScreen(con);
   PrintAt(con, "COLOR SELECTION", 1, 33, 0x09);
   DrawFrame(con, 3, 2, 18, 25, 2, Attr(live.WindowFrameColor));
-  for (const MenuItem& item : kMenu) PrintAt(con, item.text, item.row, 3, Attr(live.WindowBoldColor));
+  for (const MenuItem& item : kMenu)
+    PrintAt(con, item.text, item.row, 3, Attr(live.WindowBoldColor));
   const std::string divider = "\xC7" + std::string(22, '\xC4') + "\xB6";
   PrintAt(con, divider, 9, 2, Attr(live.WindowFrameColor));
   PrintAt(con, divider, 14, 2, Attr(live.WindowFrameColor));
@@ -152,8 +153,7 @@ bool MenuKey(App& app, ColorScreenState& s, int k) {
       ChooseColor(app, s, item->color);
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/messages.h"
 #include "appearance/config_file.h"
 #include "dos/files.h"
-#include "app/messages.h"
 
 namespace kaven {
 namespace {
@@ -27,8 +27,8 @@ using ConfigBytes = std::array<std::uint8_t, kConfigBytes>;
 
 // The colour words in file order.
 constexpr std::array<std::uint16_t ColorSet::*, 9> kColorWords = {
-    &ColorSet::HeaderColor,     &ColorSet::FooterColor, &ColorSet::WindowFrameColor,
-    &ColorSet::WindowBodyColor, &ColorSet::EditColor,   &ColorSet::BodyColor,
+    &ColorSet::HeaderColor,     &ColorSet::FooterColor,     &ColorSet::WindowFrameColor,
+    &ColorSet::WindowBodyColor, &ColorSet::EditColor,       &ColorSet::BodyColor,
     &ColorSet::BounceBarColor,  &ColorSet::WindowBoldColor, &ColorSet::BoldEditColor,
 };
 

@@ -1,8 +1,8 @@
 // The configuration file "kaven.cfg": the colours and the editor's path.
 #pragma once
 
-#include "records/config_record.h"
 #include "app/app.h"
+#include "records/config_record.h"
 
 namespace kaven {
 

@@ -4,16 +4,16 @@
 
 #include "appearance/editor_keys.h"
 
-#include "appearance/config_file.h"
-#include "app/run_program.h"
-#include "console/field_editor.h"
-#include "dos/files.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
-#include "dos/text_utils.h"
-#include "console/window.h"
 #include "app/main_screen.h"
 #include "app/messages.h"
+#include "app/run_program.h"
+#include "appearance/config_file.h"
+#include "console/field_editor.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "dos/files.h"
+#include "dos/text_utils.h"
 
 namespace kaven {
 namespace {
@@ -47,8 +47,8 @@ void EditEditorPath(App& app) {
   const ColorSet& c = app.colors();
   Console& con = app.console;
   std::string text = OfferedPath(app.config);
-  OpenWindow(con, kPromptTop, kPromptLeft, kPromptBottom, kPromptRight,
-             Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
+  OpenWindow(con, kPromptTop, kPromptLeft, kPromptBottom, kPromptRight, Attr(c.WindowFrameColor),
+             Attr(c.WindowBodyColor));
   PrintAt(con, "Please enter the path and name of the", 10, 22, Attr(c.WindowBoldColor));
   PrintAt(con, " text editor to use, or ESC to exit. ", 11, 22, Attr(c.WindowBoldColor));
   const int exitKey = EditPath(app, text);

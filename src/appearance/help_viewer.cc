@@ -4,12 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/screen.h"
-#include "dos/uncrunch.h"
-#include "console/window.h"
 #include "app/messages.h"
 #include "app/tones.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "dos/uncrunch.h"
 
 namespace kaven {
 namespace {
@@ -43,8 +43,7 @@ void DrawMenu(App& app) {
              Attr(c.WindowBodyColor));
   PrintAt(con, "[ Help Topics ]", kMenuTop, kMenuLeft + 1, Attr(c.WindowFrameColor));
   for (int t = 0; t < kTopicCount; ++t)
-    PrintAt(con, kTopics[t].item, kFirstItemRow + kItemStep * t, kItemCol,
-            Attr(c.WindowBoldColor));
+    PrintAt(con, kTopics[t].item, kFirstItemRow + kItemStep * t, kItemCol, Attr(c.WindowBoldColor));
   PrintAt(con, "\x18\x19 select     <CR> view", 14, 29, Attr(c.WindowBodyColor));
   PrintAt(con, "ESC exit help", 15, 35, Attr(c.WindowBodyColor));
 }
@@ -65,21 +64,11 @@ int ChooseTopic(App& app) {
     const int k = WaitForKey(con);
     const int was = bar;
     switch (k) {
-      case key::kEsc:
-        CloseWindow(con);
-        return 0;
-      case key::kEnter:
-        CloseWindow(con);
-        return (bar - kFirstItemRow) / kItemStep + 1;
-      case key::kDown:
-        bar = bar == kLastItemRow ? kFirstItemRow : bar + kItemStep;
-        break;
-      case key::kUp:
-        bar = bar == kFirstItemRow ? kLastItemRow : bar - kItemStep;
-        break;
-      default:
-        RefusalTone(app);
-        break;
+      case key::kEsc: CloseWindow(con); return 0;
+      case key::kEnter: CloseWindow(con); return (bar - kFirstItemRow) / kItemStep + 1;
+      case key::kDown: bar = bar == kLastItemRow ? kFirstItemRow : bar + kItemStep; break;
+      case key::kUp: bar = bar == kFirstItemRow ? kLastItemRow : bar - kItemStep; break;
+      default: RefusalTone(app); break;
     }
     PaintBar(app, was, Attr(app.colors().WindowBoldColor));
   }
@@ -105,17 +94,16 @@ int ShowPages(App& app, const Topic& topic) {
     const int k = WaitForKey(app.console);
     switch (k) {
       case key::kTab:
-      case key::kEsc:
-        return k;
+      case key::kEsc: return k;
       case key::kPgDn:
-        if (page == topic.pages) RefusalTone(app); else ++page;
+        if (page == topic.pages) RefusalTone(app);
+        else ++page;
         break;
       case key::kPgUp:
-        if (page == 1) RefusalTone(app); else --page;
+        if (page == 1) RefusalTone(app);
+        else --page;
         break;
-      default:
-        RefusalTone(app);
-        break;
+      default: RefusalTone(app); break;
     }
   }
 }

@@ -1,9 +1,9 @@
 // How a build tells of a failure in its two modes.
 #include "builder/build_failure.h"
 
-#include "console/screen.h"
 #include "app/messages.h"
 #include "app/program_end.h"
+#include "console/screen.h"
 
 namespace kaven {
 

@@ -2,6 +2,8 @@
 // compile phase and the link phase.
 #include "builder/build_project.h"
 
+#include "builder/build_failure.h"
+#include "builder/build_paths.h"
 #include "builder/build_state.h"
 #include "builder/compile_phase.h"
 #include "builder/link_phase.h"
@@ -9,8 +11,6 @@
 #include "dos/files.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"
-#include "builder/build_failure.h"
-#include "builder/build_paths.h"
 
 namespace kaven {
 namespace {
@@ -51,8 +51,8 @@ void BuildProject(App& app, int& finish) {
   // Directories are read once for the whole build, however many modules.
   host::ListingScope listings(app.dos.fs);
   BuildState build;
-  if (!CheckSettings(app, build) || !FillModuleList(app, build) ||
-      !AllModulesExist(app, build) || !CompileModules(app, build))
+  if (!CheckSettings(app, build) || !FillModuleList(app, build) || !AllModulesExist(app, build) ||
+      !CompileModules(app, build))
     return;
   if (app.CompileOnly) {
     finish = 1;

@@ -1,16 +1,16 @@
 // Compiling the modules that need it, and telling how a compile failed.
 #include "builder/compile_phase.h"
 
-#include "builder/build_project.h"
+#include "app/main_screen.h"
+#include "app/messages.h"
 #include "app/run_program.h"
+#include "builder/build_failure.h"
+#include "builder/build_paths.h"
+#include "builder/build_project.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"
-#include "app/main_screen.h"
-#include "app/messages.h"
-#include "builder/build_failure.h"
-#include "builder/build_paths.h"
 
 namespace kaven {
 namespace {
@@ -79,8 +79,8 @@ void ReportCompilerNotStarted(App& app, const std::string& entry) {
 
 bool CompileModule(App& app, const BuildState& build, const std::string& entry) {
   ShowModuleName(app.console, entry);
-  const std::string command = build.compilerPrefix + "BC.EXE " + entry +
-                              Trim(app.project[CompilerSwitches].view()) + ";";
+  const std::string command =
+      build.compilerPrefix + "BC.EXE " + entry + Trim(app.project[CompilerSwitches].view()) + ";";
   const int status = RunProgram(app, command);
   if (status > 0) {
     ReportCompileFailure(app, entry, status);

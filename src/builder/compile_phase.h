@@ -2,8 +2,8 @@
 // is missing goes through BC.EXE.
 #pragma once
 
-#include "builder/build_state.h"
 #include "app/app.h"
+#include "builder/build_state.h"
 
 namespace kaven {
 

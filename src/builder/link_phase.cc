@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "builder/response_file.h"
-#include "app/run_program.h"
-#include "dos/files.h"
-#include "dos/open_new_file.h"
-#include "console/screen.h"
 #include "app/main_screen.h"
 #include "app/messages.h"
+#include "app/run_program.h"
 #include "builder/build_failure.h"
+#include "builder/response_file.h"
+#include "console/screen.h"
+#include "dos/files.h"
+#include "dos/open_new_file.h"
 
 namespace kaven {
 namespace {

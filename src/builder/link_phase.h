@@ -1,8 +1,8 @@
 // The link phase: the response file, LINK.EXE, and what its status means.
 #pragma once
 
-#include "builder/build_state.h"
 #include "app/app.h"
+#include "builder/build_state.h"
 
 namespace kaven {
 

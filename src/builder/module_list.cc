@@ -1,13 +1,13 @@
 // Naming the main source and reading the module list file.
 #include "builder/module_list.h"
 
+#include "builder/build_failure.h"
+#include "builder/build_paths.h"
 #include "dos/dos_errors.h"
+#include "dos/dos_path.h"
 #include "dos/files.h"
 #include "dos/text_file.h"
 #include "dos/text_utils.h"
-#include "builder/build_failure.h"
-#include "builder/build_paths.h"
-#include "dos/dos_path.h"
 
 namespace kaven {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "builder/build_state.h"
 #include "records/project_data.h"
-#include "app/app.h"
 
 namespace kaven {
 

@@ -1,13 +1,13 @@
 // The text of the linker response file.
 #include "builder/response_file.h"
 
+#include "app/messages.h"
+#include "app/word_lists.h"
+#include "builder/build_paths.h"
 #include "builder/build_project.h"
 #include "builder/build_state.h"
-#include "dos/text_utils.h"
-#include "app/messages.h"
-#include "builder/build_paths.h"
-#include "app/word_lists.h"
 #include "dos/dos_path.h"
+#include "dos/text_utils.h"
 
 namespace kaven {
 namespace {
@@ -70,9 +70,9 @@ std::vector<std::string> ResponseFileLines(const ProjectData& project,
                                            const std::vector<std::string>& modules) {
   std::vector<std::string> lines = ObjectLines(project, modules);
   if (HasStubs(project))
-    Append(lines, NameLines(Trim(project[StubFiles].view()) + " " +
-                                Trim(project[ExtraStubFiles].view()),
-                            DirectoryPrefix(project[StubPath].view()), PrefixOn::Words));
+    Append(lines,
+           NameLines(Trim(project[StubFiles].view()) + " " + Trim(project[ExtraStubFiles].view()),
+                     DirectoryPrefix(project[StubPath].view()), PrefixOn::Words));
   lines.push_back(Trim(project[ExeName].view()));
   lines.push_back("");  // no map file
   Append(lines, NameLines(Trim(project[Libraries].view()),

@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "console/color_grid.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/color_grid.h"
 
 namespace kaven {
 namespace {

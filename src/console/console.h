@@ -4,10 +4,10 @@
 // resumable edit, the pick list's last list).
 #pragma once
 
+#include <string>
 #include "console/field_editor_state.h"
 #include "console/pick_list_state.h"
 #include "console/window_state.h"
-#include <string>
 
 #include "host/clock.h"
 #include "host/display.h"

@@ -15,8 +15,7 @@ namespace {
 constexpr std::uint8_t kInsertStart = 3, kOverwriteStart = 6, kShapeEnd = 7;
 
 bool NumericChar(int ch) {
-  return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.' || ch == 'E' ||
-         ch == 'e';
+  return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.' || ch == 'E' || ch == 'e';
 }
 
 int Upper(int ch, bool upperCase) { return upperCase && ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }
@@ -155,8 +154,8 @@ int KeyLoop(Console& con, FieldEditorState& st, const std::string& passed, bool 
   }
 }
 
-void FinishEdit(Console& con, FieldEditorState& st, std::string& text, int& textLen,
-                int& action, int exitKey, int exitAttr) {
+void FinishEdit(Console& con, FieldEditorState& st, std::string& text, int& textLen, int& action,
+                int exitKey, int exitAttr) {
   action = exitKey;
   textLen = LastNonBlank(con, st) - st.firstCol + 1;
   const int n = std::min(static_cast<int>(text.size()), Width(st));

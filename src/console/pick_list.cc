@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "console/keyboard.h"
-#include "console/screen.h"
 #include "console/pick_list.h"
+#include "console/screen.h"
 
 namespace kaven {
 namespace {
@@ -81,8 +81,8 @@ bool NewList(PickListState& s, const std::vector<std::string>& items, int first,
 // no selection (0).  A count beyond the items given is cut to them, and the
 // first selection is kept within the list.
 void PickList(Console& con, const std::vector<std::string>& items, int first, int firstSel,
-              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows,
-              int cols, int gap, int topRow, int leftCol) {
+              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows, int cols,
+              int gap, int topRow, int leftCol) {
   PickListState& s = con.pickList;
   if (key != 3) {
     s.normAttr = normAttr;

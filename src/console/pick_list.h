@@ -13,7 +13,7 @@ namespace kaven {
 // key in: 3 resumes the previous list; out: the key that ended it.
 // countSel in: the number of items; out: the selected item (1-based).
 void PickList(Console& con, const std::vector<std::string>& items, int first, int firstSel,
-              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows,
-              int cols, int gap, int topRow, int leftCol);
+              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows, int cols,
+              int gap, int topRow, int leftCol);
 
 }  // namespace kaven

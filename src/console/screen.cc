@@ -107,8 +107,8 @@ void MoveCursor(Console& con, int row, int col) {
 }
 
 VideoState GetVideoState(const Console& con) {
-  const host::VideoMode m = con.fullScreen ? host::VideoMode{con.page.cols, con.page.rows}
-                                           : con.shellMode;
+  const host::VideoMode m =
+      con.fullScreen ? host::VideoMode{con.page.cols, con.page.rows} : con.shellMode;
   VideoState v;
   v.mode = m.cols == 40 ? 1 : 3;
   v.page = 0;
@@ -124,8 +124,7 @@ void SetTextMode(Console& con, int cols, int rows) {
   if (!ValidMode(cols, rows)) return;
   // Setting the shell's own mode again from the full screen gives the shell
   // its screen back; any other mode is kaven's full screen.
-  const bool leaving =
-      con.fullScreen && cols == con.shellMode.cols && rows == con.shellMode.rows;
+  const bool leaving = con.fullScreen && cols == con.shellMode.cols && rows == con.shellMode.rows;
   con.fullScreen = !leaving;
   con.page.reset(cols, rows);
   con.page.cursorRow = 1;

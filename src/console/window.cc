@@ -45,8 +45,7 @@ void OpenSlot(Console& con, WindowSlot& slot, int top, int left, int bottom, int
 
 // Puts back what the slot's window covered: the saved rectangle, or the one
 // given.  A buffer too small for the rectangle puts back nothing.
-void RestoreSlot(Console& con, const WindowSlot& slot, int top, int left, int bottom,
-                 int right) {
+void RestoreSlot(Console& con, const WindowSlot& slot, int top, int left, int bottom, int right) {
   WindowSlot area = top == 0 || left == 0 || bottom == 0 || right == 0
                         ? slot
                         : CoveredArea(top, left, bottom, right);

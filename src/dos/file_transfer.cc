@@ -28,16 +28,11 @@ bool MovePieces(Dos& dos, std::int64_t size, int shortError, Move move) {
 
 std::int32_t ElementSize(int elemType) {
   switch (elemType) {
-    case -1:
-      return 2;
-    case -2:
-      return 4;
-    case -3:
-      return 4;
-    case -4:
-      return 8;
-    default:
-      return elemType > 0 ? elemType : 0;
+    case -1: return 2;
+    case -2: return 4;
+    case -3: return 4;
+    case -4: return 8;
+    default: return elemType > 0 ? elemType : 0;
   }
 }
 

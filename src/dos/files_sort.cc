@@ -11,10 +11,8 @@ void SortStrings(std::vector<std::string>& items, int first, int count, bool des
   if (first < 0 || count <= 1 || static_cast<size_t>(first) >= items.size()) return;
   const auto begin = items.begin() + first;
   const auto end = begin + std::min<std::ptrdiff_t>(count, items.end() - begin);
-  if (descending)
-    std::sort(begin, end, std::greater<>());
-  else
-    std::sort(begin, end);
+  if (descending) std::sort(begin, end, std::greater<>());
+  else std::sort(begin, end);
 }
 
 }  // namespace kaven

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_project.h"
-#include "dos/dos_path.h"
-#include "dos/files.h"
-#include "console/screen.h"
-#include "dos/text_utils.h"
-#include "records/project_data.h"
 #include "app/messages.h"
 #include "app/program_end.h"
 #include "app/word_lists.h"
+#include "builder/build_project.h"
+#include "console/screen.h"
+#include "dos/dos_path.h"
+#include "dos/files.h"
+#include "dos/text_utils.h"
+#include "records/project_data.h"
 
 namespace kaven {
 namespace {

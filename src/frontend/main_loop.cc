@@ -1,16 +1,16 @@
 #include "frontend/main_loop.h"
 
+#include "app/main_screen.h"
+#include "app/tones.h"
 #include "appearance/color_screen.h"
 #include "appearance/config_file.h"
+#include "appearance/editor_keys.h"
 #include "appearance/help_viewer.h"
 #include "builder/build_project.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
 #include "project/read_dialog.h"
 #include "project/save_data.h"
-#include "app/main_screen.h"
-#include "app/tones.h"
-#include "appearance/editor_keys.h"
 
 namespace kaven {
 namespace {
@@ -37,19 +37,11 @@ void ActOnKey(App& app, LoopState& s) {
   switch (s.action) {
     case key::kEnter:
     case key::kDown:
-    case key::kRight:
-      s.field = s.field % kSettingCount + 1;
-      return;
+    case key::kRight: s.field = s.field % kSettingCount + 1; return;
     case key::kUp:
-    case key::kLeft:
-      s.field = s.field == 1 ? kSettingCount : s.field - 1;
-      return;
-    case key::kEsc:
-      s.finish = 1;
-      return;
-    case key::kTab:
-      BuildProject(app, s.finish);
-      return;
+    case key::kLeft: s.field = s.field == 1 ? kSettingCount : s.field - 1; return;
+    case key::kEsc: s.finish = 1; return;
+    case key::kTab: BuildProject(app, s.finish); return;
     case key::kF1: {
       int redraw = 0;
       HelpViewer(app, redraw);
@@ -69,15 +61,9 @@ void ActOnKey(App& app, LoopState& s) {
       ColorScreen(app);
       DrawMainScreen(app);
       return;
-    case key::kCtrlE:
-      EditEditorPath(app);
-      return;
-    case key::kAltE:
-      RunEditor(app);
-      return;
-    default:
-      Refuse(app, s);
-      return;
+    case key::kCtrlE: EditEditorPath(app); return;
+    case key::kAltE: RunEditor(app); return;
+    default: Refuse(app, s); return;
   }
 }
 

@@ -1,12 +1,12 @@
 #include "frontend/startup.h"
 
+#include "app/main_screen.h"
+#include "app/program_end.h"
 #include "appearance/config_file.h"
 #include "appearance/help_viewer.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "frontend/command_line.h"
-#include "app/main_screen.h"
-#include "app/program_end.h"
 #include "frontend/main_loop.h"
 
 namespace kaven {

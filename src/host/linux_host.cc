@@ -1,7 +1,7 @@
 #include "host/linux_host.h"
 
-#include "host/linux_system_info.h"
 #include "host/files/posix_file_system.h"
+#include "host/linux_system_info.h"
 #include "host/programs/posix_process_runner.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_clock.h"

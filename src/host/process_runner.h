@@ -9,7 +9,7 @@ namespace kaven::host {
 // How a child ended, as DOS reports it: the termination type times 256 plus
 // the exit code.
 namespace child_status {
-inline constexpr int kNotStarted = -1;   // nothing ran: missing, not a program
+inline constexpr int kNotStarted = -1;    // nothing ran: missing, not a program
 inline constexpr int kInterrupted = 256;  // type 1: ended by an interrupt key
 inline constexpr int kKilled = 512;       // type 2: ended by any other signal
 }  // namespace child_status

@@ -34,9 +34,7 @@ struct TextPage {
 
   // Cell access by index from 0; writes outside the page are dropped, reads
   // outside it give 0, so no caller can reach past the cell array.
-  std::uint16_t get(int index) const {
-    return index >= 0 && index < size() ? cells[index] : 0;
-  }
+  std::uint16_t get(int index) const { return index >= 0 && index < size() ? cells[index] : 0; }
   void set(int index, std::uint16_t cell);
 
   std::uint8_t charAt(int row, int col) const { return get(indexOf(row, col)) & 0xFF; }

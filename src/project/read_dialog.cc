@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "dos/files.h"
-#include "console/screen.h"
-#include "console/pick_list.h"
-#include "console/window.h"
 #include "app/main_screen.h"
 #include "app/messages.h"
+#include "console/pick_list.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "dos/files.h"
 
 namespace kaven {
 namespace {

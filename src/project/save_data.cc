@@ -1,12 +1,12 @@
 #include "project/save_data.h"
 
-#include "dos/dos_path.h"
-#include "dos/files.h"
-#include "console/screen.h"
-#include "dos/text_utils.h"
-#include "console/window.h"
 #include "app/messages.h"
 #include "app/word_lists.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "dos/dos_path.h"
+#include "dos/files.h"
+#include "dos/text_utils.h"
 
 namespace kaven {
 namespace {

@@ -14,8 +14,19 @@ using Setting = FixedText<45>;
 
 // Settings by number, 1 to 13: screen order and file order alike.
 enum SettingNo {
-  CompilerPath = 1, LinkerPath, SourcePath, LibraryPath, StubPath, CompilerSwitches,
-  LinkSwitches, ExtraLinkSwitches, Libraries, StubFiles, ExtraStubFiles, SourceFile, ExeName
+  CompilerPath = 1,
+  LinkerPath,
+  SourcePath,
+  LibraryPath,
+  StubPath,
+  CompilerSwitches,
+  LinkSwitches,
+  ExtraLinkSwitches,
+  Libraries,
+  StubFiles,
+  ExtraStubFiles,
+  SourceFile,
+  ExeName
 };
 inline constexpr int kSettingCount = 13;
 

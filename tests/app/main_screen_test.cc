@@ -5,8 +5,8 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "support/test_app.h"
 #include "frontend/main_loop.h"
+#include "support/test_app.h"
 
 namespace kaven {
 namespace {
@@ -76,8 +76,8 @@ struct MainLoopTest : MainScreenTest {
 };
 
 TEST_F(MainLoopTest, EnterAndArrowsMoveBetweenTheFieldsWithWrapAround) {
-  t.keys.type({key::kUp, 'Z', key::kEnter, 'A', key::kDown, key::kDown, 'B', key::kUp, 'C',
-               key::kEsc});
+  t.keys.type(
+      {key::kUp, 'Z', key::kEnter, 'A', key::kDown, key::kDown, 'B', key::kUp, 'C', key::kEsc});
   Run();
   EXPECT_EQ(app.project[ExeName].str().substr(0, 2), "Z ");
   EXPECT_EQ(app.project[CompilerPath].str().substr(0, 2), "A ");

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/headless.h"
 #include "host/files/posix_file_system.h"
+#include "support/headless.h"
 #include "support/headless_app.h"
 #include "support/test_console.h"
 
@@ -50,19 +50,17 @@ struct MessageFixture {
 };
 
 struct BoxCase {
-  int length;     // of the text passed
-  int textCol;    // where the (possibly cut) text stands
-  int shown;      // how many of its characters are shown
+  int length;   // of the text passed
+  int textCol;  // where the (possibly cut) text stands
+  int shown;    // how many of its characters are shown
   int left, right;
 };
 
 TEST(ShowMessageTest, BoxGeometry) {
   const BoxCase cases[] = {
-      {16, 33, 16, 31, 50},  // "No data to write"
-      {76, 3, 76, 1, 80},
-      {80, 3, 76, 1, 80},    // cut to fit
-      {13, 34, 13, 32, 48},
-      {1, 40, 1, 32, 48},    // never narrower than "Press any key"
+      {16, 33, 16, 31, 50},                      // "No data to write"
+      {76, 3, 76, 1, 80},   {80, 3, 76, 1, 80},  // cut to fit
+      {13, 34, 13, 32, 48}, {1, 40, 1, 32, 48},  // never narrower than "Press any key"
       {0, 41, 0, 32, 48},
   };
   for (const BoxCase& c : cases) {
@@ -75,8 +73,9 @@ TEST(ShowMessageTest, BoxGeometry) {
     for (int r = 1; r <= 25; ++r) {
       for (int col = 1; col <= 80; ++col) {
         const bool window = r >= 10 && r <= 15 && col >= c.left && col <= c.right;
-        const bool inShadow = shadow && ((r == 16 && col >= c.left + 2 && col <= c.right + 2) ||
-                                         (r >= 11 && r <= 15 && col > c.right && col <= c.right + 2));
+        const bool inShadow =
+            shadow && ((r == 16 && col >= c.left + 2 && col <= c.right + 2) ||
+                       (r >= 11 && r <= 15 && col > c.right && col <= c.right + 2));
         const std::uint16_t was = f.before[f.con.page.indexOf(r, col)];
         const std::uint16_t now = f.shownCell(r, col);
         if (window) {
@@ -115,7 +114,8 @@ TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
 }
 
 TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {
-  for (std::int16_t k : {std::int16_t{27}, std::int16_t{-59}, std::int16_t{13}, std::int16_t{'q'}}) {
+  for (std::int16_t k :
+       {std::int16_t{27}, std::int16_t{-59}, std::int16_t{13}, std::int16_t{'q'}}) {
     MessageFixture f;
     f.keys.batches.clear();
     f.keys.type({k});
@@ -133,7 +133,10 @@ TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {
 }
 
 TEST(StatusMessageTest, WritesTheBottomLineFromColumnFourteen) {
-  struct Case { int length; int shown; };
+  struct Case {
+    int length;
+    int shown;
+  };
   for (const Case& c : {Case{16, 16}, Case{67, 67}, Case{70, 67}}) {
     MessageFixture f;
     const std::string text(static_cast<size_t>(c.length), 'M');

@@ -28,7 +28,8 @@ TEST(RunProgram, ADosNameStartsTheHostProgramFile) {
   App& app = headless.app;
   const std::string full = (dir.path() / "tools/report.sh").string();
 
-  EXPECT_EQ(RunProgram(app, "C:" + dir.path().string() + "\\TOOLS\\REPORT.SH 7 C:\\SRC\\A.BAS;"), 7);
+  EXPECT_EQ(RunProgram(app, "C:" + dir.path().string() + "\\TOOLS\\REPORT.SH 7 C:\\SRC\\A.BAS;"),
+            7);
   EXPECT_EQ(dir.read("args"), full + ":[7][C:\\SRC\\A.BAS;]");
   {
     const test::ChangeDir into(dir.path());

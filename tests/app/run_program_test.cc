@@ -80,8 +80,8 @@ TEST(RunProgram, TheFirstWordNamesTheProgramAndTheRestAfterTheBlankIsItsArgument
       {"LINK.EXE @linktemp", "LINK.EXE", "@linktemp"},
       {"C:\\EDIT\\EDIT.EXE", "C:\\EDIT\\EDIT.EXE", ""},
       {"PROG.EXE ", "PROG.EXE", ""},
-      {"PROG.EXE  A", "PROG.EXE", " A"},           // the second blank starts the tail
-      {"PROG.EXE\tA B", "PROG.EXE\tA", "B"},       // only a blank ends the name
+      {"PROG.EXE  A", "PROG.EXE", " A"},                // the second blank starts the tail
+      {"PROG.EXE\tA B", "PROG.EXE\tA", "B"},            // only a blank ends the name
       {longName + " " + longTail, longName, longTail},  // nothing is cut
   };
   for (const CommandCase& c : cases) {

@@ -11,7 +11,10 @@ namespace kaven {
 namespace {
 
 TEST(WordListTest, CountSeparators) {
-  struct Case { std::string text, separators; int count; };
+  struct Case {
+    std::string text, separators;
+    int count;
+  };
   const Case cases[] = {
       {"/C MY-PROJ", " ,;:-", 2},
       {"", " ,;:-", 0},
@@ -24,7 +27,10 @@ TEST(WordListTest, CountSeparators) {
 }
 
 TEST(WordListTest, SplitWords) {
-  struct Case { std::string text, separators; std::vector<std::string> words; };
+  struct Case {
+    std::string text, separators;
+    std::vector<std::string> words;
+  };
   const Case cases[] = {
       {"A  B", " ", {"A", "", "B"}},
       {"A ", " ", {"A", ""}},

@@ -14,8 +14,8 @@
 #include "appearance/config_file.h"
 #include "appearance/help_viewer.h"
 #include "console/keyboard.h"
-#include "host/files/posix_file_system.h"
 #include "frontend/startup.h"
+#include "host/files/posix_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/mounted_disk.h"
@@ -113,7 +113,8 @@ struct HelpRun {
 
 TEST(HelpFileFaultTest, AHelpFileThatCannotBeOpenedGivesBlackPages) {
   HelpRun r;
-  r.files.fail(FsOp::Open, host::DosStatus::Failed(host::dos_code::kAccessDenied)).onPath("kaven.hlp");
+  r.files.fail(FsOp::Open, host::DosStatus::Failed(host::dos_code::kAccessDenied))
+      .onPath("kaven.hlp");
   EXPECT_EQ(r.run(), 0);
   EXPECT_TRUE(r.h.app.HelpLoaded);
   EXPECT_TRUE(std::all_of(r.h.app.HelpPages.begin(), r.h.app.HelpPages.end(),

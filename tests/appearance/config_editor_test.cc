@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
 #include "appearance/config_file.h"
+#include "appearance/editor_keys.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "frontend/main_loop.h"
 #include "host/files/posix_file_system.h"
-#include "app/main_screen.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
-#include "frontend/main_loop.h"
-#include "appearance/editor_keys.h"
 
 namespace kaven {
 namespace {
@@ -58,7 +58,9 @@ struct EditorFixture {
   std::string path() const { return app.config.EditorPath.str(); }
 };
 
-std::string Padded(const std::string& s, size_t n = 34) { return s + std::string(n - s.size(), ' '); }
+std::string Padded(const std::string& s, size_t n = 34) {
+  return s + std::string(n - s.size(), ' ');
+}
 
 TEST(EditEditorPathTest, OffersThePathInLowerCaseAndStoresItWithEnter) {
   EditorFixture f;

@@ -18,11 +18,13 @@ namespace fs = std::filesystem;
 // A file of 54 bytes whose every word differs from the defaults: the
 // colours as little-endian words, the reserved word 0BEEFh, then the path
 // padded with NULs.
-const std::string kFileRecord = std::string(
-    "\x71\x11\x42\x00\x13\x01\x24\x00\x35\x00\x46\x02\x57\x00\x68\x00\x79\x80"
-    "\xEF\xBE"
-    "C:\\TOOLS\\ED.EXE",
-    35) + std::string(19, '\0');
+const std::string kFileRecord =
+    std::string(
+        "\x71\x11\x42\x00\x13\x01\x24\x00\x35\x00\x46\x02\x57\x00\x68\x00\x79\x80"
+        "\xEF\xBE"
+        "C:\\TOOLS\\ED.EXE",
+        35) +
+    std::string(19, '\0');
 
 ConfigRecord RecordOfFile() {
   ConfigRecord r;
@@ -50,8 +52,9 @@ struct ConfigFixture {
   ConfigFixture() { app.ProgramDirectory = dir.dos(); }
   fs::path file() const { return dir.path() / "kaven.cfg"; }
   void readOnly() const {
-    fs::permissions(file(), fs::perms::owner_write | fs::perms::group_write |
-                                fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(file(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
   }
 };
 
@@ -80,8 +83,8 @@ TEST(LoadConfigTest, FileOfAtLeast54BytesIsTheRecordElseTheDefaultsSilently) {
     f.app.config.EditorPath.assign("other");
     LoadConfig(f.app);
     EXPECT_EQ(f.app.config, c.used ? RecordOfFile() : Defaults(7)) << c.what;
-    EXPECT_EQ(f.app.config.EditorPath.str(), c.used ? RecordOfFile().EditorPath.str()
-                                                    : "edit.exe" + std::string(26, ' '))
+    EXPECT_EQ(f.app.config.EditorPath.str(),
+              c.used ? RecordOfFile().EditorPath.str() : "edit.exe" + std::string(26, ' '))
         << c.what;
     EXPECT_TRUE(f.h.keys.waits == 0 && f.h.speaker.tunes.empty()) << c.what << ": no message";
     if (c.present) {

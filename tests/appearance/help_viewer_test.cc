@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "host/files/posix_file_system.h"
 #include "app/main_screen.h"
+#include "console/keyboard.h"
+#include "frontend/main_loop.h"
+#include "host/files/posix_file_system.h"
 #include "support/headless_app.h"
 #include "support/test_console.h"
-#include "frontend/main_loop.h"
 
 namespace kaven {
 namespace {
@@ -96,8 +96,7 @@ TEST(HelpViewerTest, MenuWindowItemsAndBar) {
   ASSERT_EQ(f.screens.count(), 1u);
   const host::TextPage& menu = f.screens.page(0);
   const ColorSet& c = f.app.colors();
-  EXPECT_EQ(f.screens.row(0, 6, 26, 30),
-            "\xC9[ Help Topics ]" + std::string(13, '\xCD') + "\xBB");
+  EXPECT_EQ(f.screens.row(0, 6, 26, 30), "\xC9[ Help Topics ]" + std::string(13, '\xCD') + "\xBB");
   EXPECT_EQ(f.screens.row(0, 16, 26, 30), "\xC8" + std::string(28, '\xCD') + "\xBC");
   EXPECT_EQ(f.screens.row(0, 8, 32, 18), " About KAVEN.EXE  ");
   EXPECT_EQ(f.screens.row(0, 10, 32, 18), " Compiler Options ");
@@ -140,13 +139,12 @@ TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
        {2, 2, 2}},
       {"compiler options: one page that ignores every key but Tab and Esc",
        {key::kDown, key::kEnter, key::kPgDn, key::kPgUp, 'x', key::kEnter, key::kTab, key::kEsc},
-       {"menu 1 over main", "menu 2 over main", "page 4", "page 4", "page 4", "page 4",
-        "page 4", "menu 1 over page 4"},
+       {"menu 1 over main", "menu 2 over main", "page 4", "page 4", "page 4", "page 4", "page 4",
+        "menu 1 over page 4"},
        {}},
       {"link options: Up wraps to the last item; PgUp on page 5",
        {key::kUp, key::kEnter, key::kPgUp, key::kPgDn, key::kPgDn, key::kPgDn, key::kEsc},
-       {"menu 1 over main", "menu 3 over main", "page 5", "page 5", "page 6", "page 7",
-        "page 7"},
+       {"menu 1 over main", "menu 3 over main", "page 5", "page 5", "page 6", "page 7", "page 7"},
        {2, 2}},
       {"menu: Down wraps, other keys sound the tone and keep the bar",
        {key::kDown, key::kDown, key::kDown, 'x', key::kPgDn, key::kEsc},
@@ -157,8 +155,8 @@ TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
       {"Tab and Enter alternate any number of times, the bar back on the first item",
        {key::kUp, key::kEnter, key::kPgDn, key::kTab, key::kEnter, key::kTab, key::kDown,
         key::kEnter, key::kEsc},
-       {"menu 1 over main", "menu 3 over main", "page 5", "page 6", "menu 1 over page 6",
-        "page 1", "menu 1 over page 1", "menu 2 over page 1", "page 4"},
+       {"menu 1 over main", "menu 3 over main", "page 5", "page 6", "menu 1 over page 6", "page 1",
+        "menu 1 over page 1", "menu 2 over page 1", "page 4"},
        {}},
       {"Esc in a menu opened over a page leaves the page",
        {key::kEnter, key::kTab, key::kEsc},
@@ -196,8 +194,8 @@ TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
 TEST(HelpViewerTest, QuietModeSoundsNoTone) {
   ViewerFixture f;
   f.app.QuietMode = true;
-  f.h.keys.type({'x', key::kEnter, key::kPgUp, 'y', key::kPgDn, key::kPgDn, key::kPgDn,
-                 key::kTab, key::kUp, key::kEnter, key::kPgUp, key::kEsc});
+  f.h.keys.type({'x', key::kEnter, key::kPgUp, 'y', key::kPgDn, key::kPgDn, key::kPgDn, key::kTab,
+                 key::kUp, key::kEnter, key::kPgUp, key::kEsc});
   f.run();
   EXPECT_EQ(f.seenAtEachWait().back(), "page 5");
   EXPECT_TRUE(f.h.speaker.tunes.empty());

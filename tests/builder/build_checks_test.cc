@@ -89,8 +89,7 @@ TEST_P(EveryCheck, InBatchALineAndExitCode50) {
   EXPECT_TRUE(tools.runs.empty()) << check().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, EveryCheck,
-                         ::testing::Range<size_t>(0, std::size(kChecks)));
+INSTANTIATE_TEST_SUITE_P(Checks, EveryCheck, ::testing::Range<size_t>(0, std::size(kChecks)));
 
 TEST_F(BuildChecksTest, TheChecksComeInTheirOrder) {
   fs::remove(dir.path() / "TOOLS/BC.EXE");

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_project.h"
-#include "dos/files.h"
-#include "console/screen.h"
-#include "host/files/posix_file_system.h"
 #include "app/program_end.h"
+#include "builder/build_project.h"
+#include "console/screen.h"
+#include "dos/files.h"
+#include "host/files/posix_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
-#include "support/test_console.h"
 #include "support/temp_dir.h"
+#include "support/test_console.h"
 
 namespace kaven::test {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "builder/build_paths.h"
 #include "builder/build_project.h"
 #include "builder/build_state.h"
 #include "builder/module_list.h"
-#include "builder/build_paths.h"
 #include "dos/dos_path.h"
 
 namespace kaven {
@@ -22,8 +22,8 @@ TEST(BaseName, TakesTheNameAfterTheLastSeparatorUpToItsLastUpperCaseBas) {
       {"C:/src/UTIL.BAS", "UTIL"},        // both separators
       {"SRC\\LIB/UTIL.BAS", "UTIL"},
       {"D:\\X/Y\\Z.BAS", "Z"},
-      {"C:PROG.BAS", "C:PROG"},           // a drive is no separator
-      {"PROG.BAS.BAS", "PROG.BAS"},       // the last ".BAS"
+      {"C:PROG.BAS", "C:PROG"},      // a drive is no separator
+      {"PROG.BAS.BAS", "PROG.BAS"},  // the last ".BAS"
       {"PROG.B", "PROG.B"},
       {"SRC\\", ""},
       {"", ""},
@@ -36,10 +36,10 @@ TEST(DirectoryPrefix, IsTheTrimmedSettingEndingInASeparator) {
       {std::string(45, ' '), ""},  // blank: the current directory
       {"", ""},
       {std::string("  \0 ", 4), ""},
-      {"C:", "C:\\"},              // the root of drive C
-      {"c:\\src", "c:\\src\\"},    // the case stays
+      {"C:", "C:\\"},            // the root of drive C
+      {"c:\\src", "c:\\src\\"},  // the case stays
       {"C:\\TOOLS\\", "C:\\TOOLS\\"},
-      {"d:/lib/", "d:/lib/"},      // a "/" is a final separator too
+      {"d:/lib/", "d:/lib/"},  // a "/" is a final separator too
       {"  SRC   ", "SRC\\"},
       {std::string("SRC\0\0", 5), "SRC\\"},
   };

@@ -1,9 +1,9 @@
 // Tab on the main screen builds; a build that fails returns to the field.
 #include <gtest/gtest.h>
 
+#include "app/main_screen.h"
 #include "build_fixture.h"
 #include "console/keyboard.h"
-#include "app/main_screen.h"
 #include "frontend/main_loop.h"
 
 namespace kaven {

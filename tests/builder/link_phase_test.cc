@@ -96,8 +96,8 @@ TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedS
     };
     Link();
     ASSERT_EQ(waits.count(), 1u);
-    EXPECT_EQ(waits.row(0, 25, 14), "Errors were detected while linking - press any key" +
-                                        std::string(17, ' '));
+    EXPECT_EQ(waits.row(0, 25, 14),
+              "Errors were detected while linking - press any key" + std::string(17, ' '));
     EXPECT_EQ(waits.row(0, 1), std::string(80, ' '));
     EXPECT_TRUE(MainScreenShown());
     EXPECT_EQ(finish, 0);

@@ -30,7 +30,8 @@ struct Project {
     return text;
   }
   int run(std::string_view tool, std::string_view arguments) {
-    const test::CapturedRun run = test::RunIn(path("WORK"), kSamples + std::string(tool), arguments);
+    const test::CapturedRun run =
+        test::RunIn(path("WORK"), kSamples + std::string(tool), arguments);
     output = run.output;
     return run.status;
   }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "console/color_grid.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/color_grid.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -68,14 +68,30 @@ TEST(ColorGridTest, DrawOnlyShowsFrameAndCellsWithoutAMark) {
 }
 
 TEST(ColorGridTest, KeysMoveTheCurrentAttribute) {
-  struct Case { int start; std::vector<std::int16_t> keys; int chosen; };
+  struct Case {
+    int start;
+    std::vector<std::int16_t> keys;
+    int chosen;
+  };
   const Case cases[] = {
-      {0, {key::kLeft}, 127},  {0, {key::kRight}, 16},   {0, {key::kUp}, 127},
-      {0, {key::kDown}, 1},    {5, {key::kLeft}, 116},   {116, {key::kRight}, 5},
-      {127, {key::kRight}, 0}, {127, {key::kDown}, 0},   {112, {key::kRight}, 1},
-      {15, {key::kLeft}, 126}, {40, {key::kLeft}, 24},   {40, {key::kRight}, 56},
-      {0x35, {key::kPgDn}, 0x3F}, {0x35, {key::kPgUp}, 0x30}, {77, {key::kHome}, 0},
-      {7, {key::kEnd}, 127},   {0x9F, {}, 0x1F},         {9, {'x', key::kF1, key::kTab}, 9},
+      {0, {key::kLeft}, 127},
+      {0, {key::kRight}, 16},
+      {0, {key::kUp}, 127},
+      {0, {key::kDown}, 1},
+      {5, {key::kLeft}, 116},
+      {116, {key::kRight}, 5},
+      {127, {key::kRight}, 0},
+      {127, {key::kDown}, 0},
+      {112, {key::kRight}, 1},
+      {15, {key::kLeft}, 126},
+      {40, {key::kLeft}, 24},
+      {40, {key::kRight}, 56},
+      {0x35, {key::kPgDn}, 0x3F},
+      {0x35, {key::kPgUp}, 0x30},
+      {77, {key::kHome}, 0},
+      {7, {key::kEnd}, 127},
+      {0x9F, {}, 0x1F},
+      {9, {'x', key::kF1, key::kTab}, 9},
       {0, {key::kDown, key::kDown, key::kRight, key::kUp}, 17},
   };
   for (const Case& c : cases) {

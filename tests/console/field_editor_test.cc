@@ -20,7 +20,12 @@ constexpr int kRow = 7, kCol = 32, kExit = 0x07, kEdit = 0x0F;
 // A headless console that notes, at every wait for a key, where the cursor
 // is, its shape and the attribute under it.
 struct EditorFixture {
-  struct Seen { int col; int start; int end; int attr; };
+  struct Seen {
+    int col;
+    int start;
+    int end;
+    int attr;
+  };
   test::HeadlessConsole h;
   host::HeadlessKeys& keys = h.keys;
   Console& con = h.con;
@@ -30,8 +35,7 @@ struct EditorFixture {
   EditorFixture() {
     keys.onWait = [this] {
       const host::TextPage& p = con.page;
-      seen.push_back(
-          {p.cursorCol, p.cursorStart, p.cursorEnd, p.attrAt(p.cursorRow, p.cursorCol)});
+      seen.push_back({p.cursorCol, p.cursorStart, p.cursorEnd, p.attrAt(p.cursorRow, p.cursorCol)});
     };
   }
   EditorFixture(const EditorFixture&) = delete;
@@ -122,19 +126,31 @@ TEST(FieldEditorTest, EditingKeys) {
       {"ins toggles to overwrite", true, "abcde", {key::kIns, 'X'}, "Xbcde", 5},
       {"del in the last column", false, "abcde", {key::kEnd, key::kDel}, "abcd ", 4},
       {"del shifts left", false, "abcde", {key::kRight, key::kDel}, "acde ", 4},
-      {"backspace in the second column", false, "abcde", {key::kRight, key::kBackspace},
-       "bcde ", 4},
+      {"backspace in the second column",
+       false,
+       "abcde",
+       {key::kRight, key::kBackspace},
+       "bcde ",
+       4},
       {"home", false, "abcde", {key::kRight, key::kRight, key::kHome, 'X'}, "Xbcde", 5},
-      {"left and right", false, "abcde", {key::kRight, key::kRight, key::kLeft, 'X'}, "aXcde",
-       5},
+      {"left and right", false, "abcde", {key::kRight, key::kRight, key::kLeft, 'X'}, "aXcde", 5},
       {"end on a blank field", false, "     ", {key::kEnd, 'X'}, "X    ", 1},
       {"end after the last non-blank", false, "ab   ", {key::kEnd, 'X'}, "abX  ", 3},
-      {"alt-c blanks and goes home", false, "abcde", {key::kRight, key::kAltC, 'Z'}, "Z    ",
-       1},
-      {"alt-r restores and keeps the cursor", false, "abcde", {'X', 'Y', key::kAltR, 'Q'},
-       "abQde", 5},
+      {"alt-c blanks and goes home", false, "abcde", {key::kRight, key::kAltC, 'Z'}, "Z    ", 1},
+      {"alt-r restores and keeps the cursor",
+       false,
+       "abcde",
+       {'X', 'Y', key::kAltR, 'Q'},
+       "abQde",
+       5},
       {"a blank field", false, "     ", {}, "     ", 0},
-      {"high characters are printable", false, "ab", {0xB1}, "\xB1" "b", 2},
+      {"high characters are printable",
+       false,
+       "ab",
+       {0xB1},
+       "\xB1"
+       "b",
+       2},
   };
   for (const EditCase& c : cases) {
     EditorFixture f;
@@ -193,9 +209,12 @@ TEST(FieldEditorTest, AnEmptyTextReturnsAtOnce) {
 }
 
 TEST(FieldEditorTest, InsertModeFollowsTheCursorHeightAtTheNewEdit) {
-  struct Case { int start, end; bool insert; };
+  struct Case {
+    int start, end;
+    bool insert;
+  };
   const Case cases[] = {{6, 7, false}, {7, 7, false}, {0x26, 7, false}, {0x23, 7, false},
-                        {3, 7, true},  {0, 7, true},  {12, 13, false}, {6, 13, true}};
+                        {3, 7, true},  {0, 7, true},  {12, 13, false},  {6, 13, true}};
   for (const Case& c : cases) {
     EditorFixture f;
     f.shape(c.start, c.end);
@@ -257,7 +276,10 @@ TEST(FieldEditorTest, ResumeRepaintsTheAttributesButNotTheCharacters) {
 }
 
 TEST(FieldEditorTest, ResumeAtAColumnIsKeptInsideTheField) {
-  struct Case { int col; int cursor; };
+  struct Case {
+    int col;
+    int cursor;
+  };
   const Case cases[] = {{kCol + 2, kCol + 2}, {1, kCol}, {80, kCol + 4}};
   for (const Case& c : cases) {
     EditorFixture f;

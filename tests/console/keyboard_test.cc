@@ -45,9 +45,14 @@ TEST(CursorTest, HideAndShowKeepTheShape) {
 }
 
 TEST(TuneTest, EveryTuneWaitsOneTickThenPlaysItsNotes) {
-  struct Case { int tune; int notes; int firstHz; int ticks; };
-  const Case cases[] = {{1, 1, 100, 5}, {2, 1, 200, 5}, {5, 1, 1600, 5}, {6, 4, 659, 4},
-                        {7, 10, 300, 10}, {8, 8, 1000, 8}, {9, 6, 200, 6}, {10, 7, 220, 7}};
+  struct Case {
+    int tune;
+    int notes;
+    int firstHz;
+    int ticks;
+  };
+  const Case cases[] = {{1, 1, 100, 5},   {2, 1, 200, 5},  {5, 1, 1600, 5}, {6, 4, 659, 4},
+                        {7, 10, 300, 10}, {8, 8, 1000, 8}, {9, 6, 200, 6},  {10, 7, 220, 7}};
   for (const Case& c : cases) {
     HeadlessConsole h;
     PlayTune(h.con, c.tune);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "console/screen.h"
 #include "console/pick_list.h"
+#include "console/screen.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -66,8 +66,8 @@ struct PickFixture {
   void run(int firstSel, int count) {
     countSel = count;
     key = 0;
-    PickList(h.con, items, 1, firstSel, kLen, countSel, key, kNorm, kHi, kRows, kCols, kGap,
-             kTop, kLeft);
+    PickList(h.con, items, 1, firstSel, kLen, countSel, key, kNorm, kHi, kRows, kCols, kGap, kTop,
+             kLeft);
   }
   void repeat(std::int16_t k, int times) {
     for (int i = 0; i < times; ++i) h.keys.type({k});
@@ -94,10 +94,18 @@ TEST(PickListTest, Moving) {
       {"left within the first column", 70, 10, {{key::kLeft, 1}}, 1, 1},
       {"left by a column", 70, 40, {{key::kLeft, 1}}, 25, 1},
       {"left on a scrolled page", 70, 1, {{key::kDown, 60}, {key::kLeft, 1}}, 46, 16},
-      {"left scrolls back a column", 100, 1,
-       {{key::kDown, 75}, {key::kUp, 45}, {key::kLeft, 1}}, 16, 16},
-      {"left scrolls back to the start", 70, 1,
-       {{key::kDown, 60}, {key::kUp, 45}, {key::kLeft, 1}}, 1, 1},
+      {"left scrolls back a column",
+       100,
+       1,
+       {{key::kDown, 75}, {key::kUp, 45}, {key::kLeft, 1}},
+       16,
+       16},
+      {"left scrolls back to the start",
+       70,
+       1,
+       {{key::kDown, 60}, {key::kUp, 45}, {key::kLeft, 1}},
+       1,
+       1},
       {"up scrolls back", 70, 1, {{key::kDown, 60}, {key::kUp, 46}}, 15, 1},
       {"up keeps the page while on it", 70, 1, {{key::kDown, 60}, {key::kUp, 45}}, 16, 16},
       {"up on the first item", 70, 1, {{key::kUp, 1}}, 1, 1},
@@ -177,21 +185,23 @@ TEST(PickListTest, NoListReturnsEscAtOnce) {
     EXPECT_EQ(countSel, 0);
     EXPECT_EQ(h.keys.waits, 0);
   }
-  struct Case { int items, first, count; };
+  struct Case {
+    int items, first, count;
+  };
   for (const Case& c : {Case{5, 1, 0}, Case{0, 1, 3}, Case{5, 6, 1}, Case{5, -1, 2}}) {
     PickFixture f(c.items);
     f.countSel = c.count;
     f.key = 0;
-    PickList(f.h.con, f.items, c.first, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols,
-             kGap, kTop, kLeft);
+    PickList(f.h.con, f.items, c.first, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols, kGap,
+             kTop, kLeft);
     EXPECT_EQ(f.key, 27) << c.items << "," << c.first << "," << c.count;
     EXPECT_EQ(f.countSel, 0);
     EXPECT_EQ(f.h.keys.waits, 0);
     EXPECT_TRUE(test::AllAttr(f.h.con, 1, 1, 25, 80, 0x07));
     // And a resume after it has nothing to resume either.
     f.key = 3;
-    PickList(f.h.con, f.items, 1, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols, kGap,
-             kTop, kLeft);
+    PickList(f.h.con, f.items, 1, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols, kGap, kTop,
+             kLeft);
     EXPECT_EQ(f.key, 27);
   }
 }

@@ -47,7 +47,12 @@ TEST_F(ScreenTest, BoxesWith255KeepAttributesButPaintBoxWritesIt) {
 }
 
 TEST_F(ScreenTest, FrameStylesAndTheirCorners) {
-  struct Case { int style; const char* top; const char* side; const char* bottom; };
+  struct Case {
+    int style;
+    const char* top;
+    const char* side;
+    const char* bottom;
+  };
   const Case cases[] = {
       {1, "\xDA\xC4\xBF", "\xB3 \xB3", "\xC0\xC4\xD9"},
       {2, "\xC9\xCD\xBB", "\xBA \xBA", "\xC8\xCD\xBC"},

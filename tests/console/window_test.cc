@@ -41,15 +41,15 @@ void ExpectStack(const Console& con, const std::vector<std::uint16_t>& cells, in
 }
 
 TEST(RegionTest, CellsCountEachFactorAsAByte) {
-  struct Case { int top, left, bottom, right, cells; };
+  struct Case {
+    int top, left, bottom, right, cells;
+  };
   const Case cases[] = {
-      {1, 1, 25, 80, 2000},
-      {10, 20, 10, 20, 1},
-      {3, 12, 22, 69, 20 * 58},
-      {1, 1, 256, 1, 0},       // 256 rows is 0 as a byte
-      {1, 1, 1, 300, 44},      // 300 columns is 44 as a byte
-      {5, 1, 4, 1, 0},         // bottom just above top: 0 rows
-      {5, 1, 3, 1, 255},       // one more: -1, which is 255 as a byte
+      {1, 1, 25, 80, 2000},     {10, 20, 10, 20, 1},
+      {3, 12, 22, 69, 20 * 58}, {1, 1, 256, 1, 0},  // 256 rows is 0 as a byte
+      {1, 1, 1, 300, 44},                           // 300 columns is 44 as a byte
+      {5, 1, 4, 1, 0},                              // bottom just above top: 0 rows
+      {5, 1, 3, 1, 255},                            // one more: -1, which is 255 as a byte
   };
   for (const Case& c : cases)
     EXPECT_EQ(RegionCells(c.top, c.left, c.bottom, c.right), c.cells)
@@ -110,9 +110,14 @@ TEST(WindowTest, OpenClearsFramesAndShadows) {
 }
 
 TEST(WindowTest, NoShadowAtTheBottomOrRightEdge) {
-  struct Case { int top, left, bottom, right; bool shadow; };
-  const Case cases[] = {{10, 20, 22, 77, true},  {10, 20, 23, 40, false},
-                        {10, 20, 15, 78, false}, {1, 1, 25, 80, false},
+  struct Case {
+    int top, left, bottom, right;
+    bool shadow;
+  };
+  const Case cases[] = {{10, 20, 22, 77, true},
+                        {10, 20, 23, 40, false},
+                        {10, 20, 15, 78, false},
+                        {1, 1, 25, 80, false},
                         {10, 1, 15, 80, false}};
   for (const Case& c : cases) {
     Patterned p;

@@ -72,8 +72,7 @@ struct BatchFixture {
   }
 };
 
-const std::string kUsage =
-    "\nInvalid switch.  Usage is KAVEN [/Q] [/L | /C | /CO datafile]\n";
+const std::string kUsage = "\nInvalid switch.  Usage is KAVEN [/Q] [/L | /C | /CO datafile]\n";
 const std::string kNotFound = "\nData file not found or disk error\n";
 
 const std::string kCompileProg =
@@ -82,11 +81,11 @@ const std::string kCompileProg =
     "Source file: ..\\SRC\\PROG.BAS\n"
     "1 line, 1 statement: object file PROG.OBJ written\n";
 const std::string kBuildProg = kCompileProg +
-    "LINK.EXE - kaven's sample linker\n"
-    "Switches:  (none)\n"
-    "Objects:   PROG.OBJ\n"
-    "Libraries: (none)\n"
-    "Written: run file PROG.EXE\n";
+                               "LINK.EXE - kaven's sample linker\n"
+                               "Switches:  (none)\n"
+                               "Objects:   PROG.OBJ\n"
+                               "Libraries: (none)\n"
+                               "Written: run file PROG.EXE\n";
 
 TEST(BatchModeTest, TailsOfTheCommandLine) {
   struct Case {
@@ -109,7 +108,8 @@ TEST(BatchModeTest, TailsOfTheCommandLine) {
       {{"/C", "..\\OUT"}, 50, kNotFound},
       {{"/C", "EMPTY"}, 50, "Could not locate BC.EXE\n"},
       {{"/C", "SHORT"}, 50, "Could not locate BC.EXE\n"},
-      {{"/C", "BAD"}, 50,
+      {{"/C", "BAD"},
+       50,
        "Module name: ..\\SRC\\BAD.BAS\n\n"
        "BC.EXE - kaven's sample compiler\n"
        "Source file: ..\\SRC\\BAD.BAS\n"

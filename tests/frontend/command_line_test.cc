@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "host/files/posix_file_system.h"
 #include "app/program_end.h"
+#include "host/files/posix_file_system.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 
@@ -109,23 +109,16 @@ TEST(ReadCommandLineTest, SwitchesAndTheDataFileRead) {
 }
 
 TEST(ReadCommandLineTest, RefusedTailsWriteWhyAndEndWith50) {
-  const std::string usage =
-      "\r\nInvalid switch.  Usage is KAVEN [/Q] [/L | /C | /CO datafile]\r\n";
+  const std::string usage = "\r\nInvalid switch.  Usage is KAVEN [/Q] [/L | /C | /CO datafile]\r\n";
   const std::string notFound = "\r\nData file not found or disk error\r\n";
   struct Case {
     const char* tail;
     std::string output;
   };
   const Case cases[] = {
-      {"/X", usage},
-      {"/C PROJ /X", usage},
-      {"/R ../PROJ", usage},
-      {"/q /co proj/", usage},
-      {"/R NOPE", notFound},
-      {"/C NOPE", notFound},
-      {"/CO NOPE", notFound},
-      {"/R SUB", notFound},
-      {"/R ..\\OUT", notFound},
+      {"/X", usage},           {"/C PROJ /X", usage}, {"/R ../PROJ", usage},
+      {"/q /co proj/", usage}, {"/R NOPE", notFound}, {"/C NOPE", notFound},
+      {"/CO NOPE", notFound},  {"/R SUB", notFound},  {"/R ..\\OUT", notFound},
   };
   for (const Case& c : cases) {
     CommandLineFixture f;

@@ -24,7 +24,10 @@ TEST(StartupTest, RefusesDosVersionsBelow3BeforeAnythingElse) {
 }
 
 TEST(StartupTest, WorksOutTheProgramDirectory) {
-  struct Case { const char* path; const char* dir; };
+  struct Case {
+    const char* path;
+    const char* dir;
+  };
   const Case cases[] = {
       {"C:\\TOOLS\\KAVEN.EXE", "C:\\TOOLS\\"},
       {"\\TOOLS\\KAVEN.EXE", "C:\\TOOLS\\"},

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/build_paths.h"
 #include "builder/build_project.h"
 #include "fuzz/fuzz_support.h"
-#include "builder/build_paths.h"
 
 namespace kaven {
 namespace {
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Fixture fixture;
   fuzz::Input in(data, size);
   const std::uint8_t b = in.byte();
-  const Choices c{(b & 1) != 0, (b & 2) != 0, (b & 4) != 0, (b & 8) != 0, (b & 16) != 0, (b & 32) != 0};
+  const Choices c{(b & 1) != 0, (b & 2) != 0,  (b & 4) != 0,
+                  (b & 8) != 0, (b & 16) != 0, (b & 32) != 0};
   fuzz::WriteFile(fixture.root / "SRC/PROG.MAK", in.rest());
 
   fuzz::FencedApp f(fixture.root);
@@ -138,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       linked = true;
       return;
     }
-    KAVEN_FUZZ_CHECK(run.program == compiler, "only the compiler and the linker run: " + run.program);
+    KAVEN_FUZZ_CHECK(run.program == compiler,
+                     "only the compiler and the linker run: " + run.program);
     const size_t at = run.arguments.size() - std::min(run.arguments.size(), switches.size());
     KAVEN_FUZZ_CHECK(run.arguments.compare(at, std::string::npos, switches) == 0,
                      "the switches end the compiler's command");

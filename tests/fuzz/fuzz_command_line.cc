@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/command_line.h"
 #include "fuzz/fuzz_support.h"
 #include "records/project_data.h"
-#include "frontend/command_line.h"
 
 namespace kaven {
 namespace {
@@ -37,9 +37,13 @@ struct Fixture {
   std::vector<std::string> listing;
 
   Fixture() {
-    const std::string project =
-        Image({{1, "TOOLS"}, {2, "TOOLS"}, {3, "SRC"}, {7, "/NOD"}, {9, "A.LIB"}, {12, "PROG"},
-               {13, "PROG.EXE"}});
+    const std::string project = Image({{1, "TOOLS"},
+                                       {2, "TOOLS"},
+                                       {3, "SRC"},
+                                       {7, "/NOD"},
+                                       {9, "A.LIB"},
+                                       {12, "PROG"},
+                                       {13, "PROG.EXE"}});
     fuzz::WriteFile(root / "PROJ.LNK", project);
     fuzz::WriteFile(root / "MY-PROJ.LNK", project);
     fuzz::WriteFile(root / "linker.lnk", project);
@@ -90,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KAVEN_FUZZ_CHECK(!ended || *exitCode == 0 || *exitCode == 50, std::to_string(*exitCode));
   KAVEN_FUZZ_CHECK(!ended || exitCode == 50 || (app.BatchMode && app.DataLoaded),
                    "only a batch build ends with 0");
-  KAVEN_FUZZ_CHECK(std::find(fixture.images.begin(), fixture.images.end(), app.project) !=
-                       fixture.images.end(),
-                   "the settings are those of a data file of the program directory");
+  KAVEN_FUZZ_CHECK(
+      std::find(fixture.images.begin(), fixture.images.end(), app.project) != fixture.images.end(),
+      "the settings are those of a data file of the program directory");
   KAVEN_FUZZ_CHECK(app.DataLoaded || app.project == fixture.images.front(),
                    "nothing read, the settings stay blank");
   for (const auto& run : f.runner.runs) {

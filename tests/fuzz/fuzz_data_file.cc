@@ -10,9 +10,9 @@
 
 #include "dos/dos_errors.h"
 #include "fuzz/fuzz_support.h"
-#include "support/headless.h"
 #include "records/project_data.h"
 #include "support/faulty_file_system.h"
+#include "support/headless.h"
 
 namespace kaven {
 namespace {
@@ -42,9 +42,7 @@ ProjectData Decoded(const std::string& file, ProjectData p) {
   return p;
 }
 
-size_t LayoutSize(size_t size) {
-  return size == 408 || size == 540 ? size : 585;
-}
+size_t LayoutSize(size_t size) { return size == 408 || size == 540 ? size : 585; }
 
 }  // namespace
 }  // namespace kaven
@@ -64,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::PosixFileSystem real;
   test::FaultyFileSystem files(real);
   if (shortRead) files.shortTransfer(test::FsOp::Read, readBudget);
-  if (openRefused) files.fail(test::FsOp::Open, host::DosStatus::Failed(host::dos_code::kAccessDenied));
+  if (openRefused)
+    files.fail(test::FsOp::Open, host::DosStatus::Failed(host::dos_code::kAccessDenied));
   host::FixedSystem system;
   Dos dos(files, system);
   dos.error = 99;  // the reader starts afresh
@@ -82,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (openRefused) {
     KAVEN_FUZZ_CHECK(dos.error == error_no::kAccessDenied);
     KAVEN_FUZZ_CHECK(project == before, "a failed read leaves the settings as they were");
-  } else if (file.size() < layout || (shortRead && readBudget < static_cast<std::int64_t>(layout))) {
+  } else if (file.size() < layout ||
+             (shortRead && readBudget < static_cast<std::int64_t>(layout))) {
     KAVEN_FUZZ_CHECK(dos.error == error_no::kInputPastEnd);
     KAVEN_FUZZ_CHECK(project == before, "a short read leaves the settings as they were");
   } else {

@@ -76,7 +76,8 @@ host::DosStatus ScratchOnlyFileSystem::setAttributes(std::string_view path, int 
 
 host::DosStatus ScratchOnlyFileSystem::open(std::string_view path, host::OpenMode mode,
                                             int& handle) {
-  if (mode == host::OpenMode::Read || inside(path)) return PosixFileSystem::open(path, mode, handle);
+  if (mode == host::OpenMode::Read || inside(path))
+    return PosixFileSystem::open(path, mode, handle);
   handle = -1;
   ++refused;
   return host::DosStatus::Failed(host::dos_code::kAccessDenied);

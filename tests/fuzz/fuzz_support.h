@@ -22,8 +22,8 @@ namespace kaven::fuzz {
 // Stops the run with what broke: libFuzzer keeps the input as a crash.
 [[noreturn]] void Broken(std::string_view what, std::string_view detail = {});
 // The detail is worked out only when the condition fails.
-#define KAVEN_FUZZ_CHECK(cond, ...)                                          \
-  do {                                                                       \
+#define KAVEN_FUZZ_CHECK(cond, ...)                                       \
+  do {                                                                    \
     if (!(cond)) ::kaven::fuzz::Broken(#cond __VA_OPT__(, ) __VA_ARGS__); \
   } while (0)
 

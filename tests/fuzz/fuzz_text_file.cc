@@ -32,12 +32,11 @@ void CheckLines(const std::string& file, const std::vector<std::string>& lines) 
   for (; i < filled; ++i) {
     const std::string& line = lines[i];
     KAVEN_FUZZ_CHECK(line.find('\r') == std::string::npos, "a line ends at a CR");
-    const bool atItsPlace = offset >= file.size()
-                                ? line.empty()
-                                : offset + line.size() <= file.size() &&
-                                      file.compare(offset, line.size(), line) == 0;
-    KAVEN_FUZZ_CHECK(atItsPlace,
-                     "line " + std::to_string(i) + " is the file's bytes at its place");
+    const bool atItsPlace =
+        offset >= file.size()
+            ? line.empty()
+            : offset + line.size() <= file.size() && file.compare(offset, line.size(), line) == 0;
+    KAVEN_FUZZ_CHECK(atItsPlace, "line " + std::to_string(i) + " is the file's bytes at its place");
     offset += line.size();
     if (offset >= file.size() || file[offset] != '\r') break;
     offset += 2;  // the CR, and the byte after it whatever it is
@@ -62,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int count = LoadTextFile(dos, fuzz::Scratch().dos() + "list.mak");
   if (file.empty()) {
-    KAVEN_FUZZ_CHECK(count == 0 && dos.error == error_no::kInputPastEnd, "an empty file is refused");
+    KAVEN_FUZZ_CHECK(count == 0 && dos.error == error_no::kInputPastEnd,
+                     "an empty file is refused");
     return 0;
   }
   KAVEN_FUZZ_CHECK(dos.error == 0 && count >= 1, "a file of bytes loads");

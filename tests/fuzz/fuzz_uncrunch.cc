@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "dos/dos_errors.h"
 #include "dos/uncrunch.h"
 #include "fuzz/fuzz_support.h"
 #include "support/headless.h"
-#include "app/app.h"
 
 namespace kaven {
 namespace {

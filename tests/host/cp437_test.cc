@@ -9,15 +9,16 @@ namespace {
 constexpr std::string_view kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
 TEST(Cp437Test, SpotChecksOfTheTable) {
-  struct Case { int code; char32_t unicode; };
+  struct Case {
+    int code;
+    char32_t unicode;
+  };
   const Case cases[] = {
-      {0x00, U' '},    {0x41, U'A'},    {0x7E, U'~'},    {0x7F, U'\u2302'},
-      {0x11, U'\u25C4'}, {0x18, U'\u2191'}, {0x19, U'\u2193'},
-      {0xB0, U'\u2591'}, {0xB1, U'\u2592'}, {0xB2, U'\u2593'},
-      {0xB3, U'\u2502'}, {0xC4, U'\u2500'}, {0xDA, U'\u250C'}, {0xBF, U'\u2510'},
-      {0xC0, U'\u2514'}, {0xD9, U'\u2518'}, {0xC9, U'\u2554'}, {0xBC, U'\u255D'},
-      {0xCD, U'\u2550'}, {0xBA, U'\u2551'}, {0xDB, U'\u2588'},
-      {0x82, U'\u00E9'}, {0x9C, U'\u00A3'}, {0xE1, U'\u00DF'}, {0xFF, U'\u00A0'},
+      {0x00, U' '},      {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x11, U'\u25C4'},
+      {0x18, U'\u2191'}, {0x19, U'\u2193'}, {0xB0, U'\u2591'}, {0xB1, U'\u2592'}, {0xB2, U'\u2593'},
+      {0xB3, U'\u2502'}, {0xC4, U'\u2500'}, {0xDA, U'\u250C'}, {0xBF, U'\u2510'}, {0xC0, U'\u2514'},
+      {0xD9, U'\u2518'}, {0xC9, U'\u2554'}, {0xBC, U'\u255D'}, {0xCD, U'\u2550'}, {0xBA, U'\u2551'},
+      {0xDB, U'\u2588'}, {0x82, U'\u00E9'}, {0x9C, U'\u00A3'}, {0xE1, U'\u00DF'}, {0xFF, U'\u00A0'},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.unicode) << std::hex << c.code;

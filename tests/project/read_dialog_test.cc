@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_screen.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "app/main_screen.h"
 #include "support/test_app.h"
 
 namespace kaven {

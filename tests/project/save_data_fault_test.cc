@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
 #include "console/screen.h"
 #include "host/files/posix_file_system.h"
-#include "records/project_data.h"
 #include "project/save_data.h"
-#include "app/main_screen.h"
+#include "records/project_data.h"
 #include "support/headless_app.h"
 #include "support/mounted_disk.h"
 #include "support/temp_dir.h"
@@ -68,9 +68,7 @@ std::vector<std::string> Names(const fs::path& dir) {
   return names;
 }
 
-void WriteOld(const fs::path& file) {
-  std::ofstream(file, std::ios::binary) << kOldFile;
-}
+void WriteOld(const fs::path& file) { std::ofstream(file, std::ios::binary) << kOldFile; }
 
 TEST(SaveDataFaultTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   test::MountedDisk disk = test::MountedDisk::Small();
@@ -132,8 +130,9 @@ TEST(SaveDataFaultTest, AMissingProgramDirectoryIsPathNotFoundAndMakesNothing) {
 TEST(SaveDataFaultTest, AReadOnlyDataFileIsReadButNeverOverwritten) {
   test::TempDir dir;
   dir.write("PROG.LNK", kOldFile);
-  fs::permissions(dir.path() / "PROG.LNK", fs::perms::owner_write | fs::perms::group_write |
-                                               fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(dir.path() / "PROG.LNK",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   SaveFixture f(dir.dos());
   ProjectData read;
   ReadDataFile(f.app.dos, read, dir.dos() + "PROG.LNK", ReadMode::ExactSize);

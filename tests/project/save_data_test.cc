@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_screen.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "app/main_screen.h"
 #include "support/test_app.h"
 
 namespace kaven {
@@ -14,7 +14,10 @@ namespace {
 using test::RowText;
 
 TEST(DataFileNameTest, FollowsTheSourceFileName) {
-  struct Case { const char* source; const char* name; };
+  struct Case {
+    const char* source;
+    const char* name;
+  };
   const Case cases[] = {
       {"", "LINKER.LNK"},
       {"prog.bas", "PROG.LNK"},
@@ -81,9 +84,9 @@ TEST_F(SaveDataTest, ALongNameStaysInsideTheWindow) {
 TEST_F(SaveDataTest, AFailureIsShownOnlyAfterTheWindowHasClosed) {
   app.project[SourceFile].assign("ABCDEFGHIJKLMN");
   t.dir.write("ABCDEFGHIJKLMN.LNK", "old");
-  std::filesystem::permissions(t.dir.path() / "ABCDEFGHIJKLMN.LNK",
-                               std::filesystem::perms::owner_read |
-                                   std::filesystem::perms::group_read);
+  std::filesystem::permissions(
+      t.dir.path() / "ABCDEFGHIJKLMN.LNK",
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   const std::string mainRow8 = RowText(con, 8);
   std::string messageRow, row8;
   t.keys.onWait = [&] {

@@ -14,8 +14,8 @@ CapturedRun RunIn(const std::filesystem::path& workDir, std::string_view program
                               "' 2>&1 < /dev/null\n");
   host::PosixProcessRunner runner;
   CapturedRun run;
-  run.status = runner.run("/bin/sh", wrapper + " " + std::string(program) + " " +
-                                         std::string(arguments));
+  run.status =
+      runner.run("/bin/sh", wrapper + " " + std::string(program) + " " + std::string(arguments));
   run.output = scratch.read("output");
   return run;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dos/files.h"
-#include "support/headless.h"
 #include "host/files/posix_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/headless.h"
 #include "support/temp_dir.h"
 
 namespace kaven::test {

@@ -27,8 +27,14 @@ class HeadlessDisplay : public Display {
   int children = 0;
 
   VideoMode initialMode() const override { return startMode; }
-  void setMode(VideoMode m, bool full) override { mode = m; fullScreen = full; }
-  void present(TextPage& page) override { ++presents; page.clean(); }
+  void setMode(VideoMode m, bool full) override {
+    mode = m;
+    fullScreen = full;
+  }
+  void present(TextPage& page) override {
+    ++presents;
+    page.clean();
+  }
   void clearShellScreen() override { ++shellClears; }
   void releaseForChild() override { ++children; }
   void reclaimAfterChild(bool) override {}
@@ -64,17 +70,25 @@ class FakeClock : public Clock {
  public:
   std::uint32_t now = 0;
   std::uint32_t ticks() override { return now; }
-  void waitTicks(int n) override { if (n > 0) now += static_cast<std::uint32_t>(n); }
+  void waitTicks(int n) override {
+    if (n > 0) now += static_cast<std::uint32_t>(n);
+  }
 };
 
 class RecordingSpeaker : public Speaker {
  public:
-  struct Note { int hertz; int ticks; };
+  struct Note {
+    int hertz;
+    int ticks;
+  };
   std::vector<int> tunes;
   std::vector<Note> notes;
   int open = 0;
 
-  void beginTune(int tune) override { tunes.push_back(tune); ++open; }
+  void beginTune(int tune) override {
+    tunes.push_back(tune);
+    ++open;
+  }
   void note(int hertz, int ticks) override { notes.push_back({hertz, ticks}); }
   void endTune() override { --open; }
 };

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/headless.h"
-#include "host/host.h"
 #include "app/app.h"
+#include "host/host.h"
+#include "support/headless.h"
 
 namespace kaven::test {
 

@@ -46,8 +46,6 @@ void MountedDisk::Free() const {
   fs::remove(point_ / "filler", ignored);
 }
 
-bool MountedDisk::RemountReadOnly() {
-  return Run("mount -o remount,ro " + Quoted(point_));
-}
+bool MountedDisk::RemountReadOnly() { return Run("mount -o remount,ro " + Quoted(point_)); }
 
 }  // namespace kaven::test

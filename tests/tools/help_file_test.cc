@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "help/help_crunch.h"
-#include "help/help_source.h"
 #include "appearance/help_viewer.h"
 #include "dos/uncrunch.h"
+#include "help/help_crunch.h"
+#include "help/help_source.h"
 #include "host/files/posix_file_system.h"
-#include "support/test_app.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 namespace kaven {
 namespace {
@@ -57,12 +57,13 @@ TEST(CrunchCellsTest, SmallestStreams) {
   const Case cases[] = {
       {"no cells", {}, {}},
       {"one cell is its full cell", {0x1F41}, {0x41, 0x1F}},
-      {"a pair needs a word after it", {0x1F41, 0x1F42, 0x1F43},
+      {"a pair needs a word after it",
+       {0x1F41, 0x1F42, 0x1F43},
        {0x41, 0x1F, 0x43, 0x42, 0x00, 0x00}},
-      {"an odd run ends in a pair of one", {0x1F41, 0x1F42},
-       {0x41, 0x1F, 0x00, 0x42, 0x00, 0x00}},
+      {"an odd run ends in a pair of one", {0x1F41, 0x1F42}, {0x41, 0x1F, 0x00, 0x42, 0x00, 0x00}},
       {"a change of attribute: escape and full cell, decoded as the last word",
-       {0x1F41, 0x4E20}, {0x41, 0x1F, 0x00, 0x00, 0x20, 0x4E}},
+       {0x1F41, 0x4E20},
+       {0x41, 0x1F, 0x00, 0x00, 0x20, 0x4E}},
       {"character 0 only through a full cell, even in the same attribute",
        {0x1F41, 0x1F00, 0x1F42},
        {0x41, 0x1F, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x42, 0x00, 0x00}},
@@ -146,10 +147,10 @@ TEST(HelpSourceTest, ShortLinesGoOnWithBlanksAndTheLastLetter) {
                             PageCells(cells.data(), kPageCells), error))
       << error;
   EXPECT_EQ(cells[0], 0x1720);
-  EXPECT_EQ(cells[2], 0x1F46);    // F, a key colour
+  EXPECT_EQ(cells[2], 0x1F46);  // F, a key colour
   EXPECT_EQ(cells[4], 0x1720);
-  EXPECT_EQ(cells[5], 0x17CD);    // the double line in code page 437
-  EXPECT_EQ(cells[79], 0x1720);   // blanks, in the last letter's colour
+  EXPECT_EQ(cells[5], 0x17CD);   // the double line in code page 437
+  EXPECT_EQ(cells[79], 0x1720);  // blanks, in the last letter's colour
   EXPECT_EQ(cells[1999], 0x1720);
 }
 
@@ -162,7 +163,7 @@ TEST(HelpSourceTest, PageErrors) {
   };
   const Case cases[] = {
       {PageSource({}, {}).substr(2), ""},  // 24 text lines
-      {"x\n" + PageSource({}, {}), ""},     // 26 text lines
+      {"x\n" + PageSource({}, {}), ""},    // 26 text lines
       {PageSource({tooLong}, {}), "line 1: more than 80"},
       {PageSource({"", "a\tb"}, {}), "line 2: column 2"},
       {PageSource({"", "", "\xC3("}, {}), "line 3: not UTF-8"},
@@ -186,8 +187,8 @@ TEST(HelpSourceTest, FormatAndParseAreInverse) {
   const HelpPalette palette = HelpPaletteOf("a 00\nb 17\nc 8F\nd FF\n");
   Cells cells(kPageCells);
   for (int i = 0; i < kPageCells; ++i)
-    cells[i] = static_cast<std::uint16_t>(std::array{0x00, 0x17, 0x8F, 0xFF}[i / 256 % 4] << 8 |
-                                          i % 256);
+    cells[i] =
+        static_cast<std::uint16_t>(std::array{0x00, 0x17, 0x8F, 0xFF}[i / 256 % 4] << 8 | i % 256);
   std::string source, error;
   ASSERT_TRUE(FormatHelpPage(ConstPageCells(cells.data(), kPageCells), palette, source, error))
       << error;
@@ -230,8 +231,10 @@ TEST(HelpPagesTest, SevenPagesWithTheirKeyBars) {
     EXPECT_NE(bar.find("Esc exit"), std::string::npos) << p;
     EXPECT_EQ(bar.find("PgDn") != std::string::npos, !onePage) << p;
     EXPECT_EQ(bar.find("PgUp") != std::string::npos, !onePage) << p;
-    EXPECT_NE(PageRow(cells, p, 1).find(p <= 3 ? "About KAVEN.EXE" : p == 4 ? "Compiler Options"
-                                                                            : "Link Options"),
+    EXPECT_NE(PageRow(cells, p, 1)
+                  .find(p <= 3   ? "About KAVEN.EXE"
+                        : p == 4 ? "Compiler Options"
+                                 : "Link Options"),
               std::string::npos)
         << p;
   }

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "help/help_crunch.h"
-#include "help/help_source.h"
 #include "dos/files.h"
 #include "dos/uncrunch.h"
-#include "host/linux_system_info.h"
+#include "help/help_crunch.h"
+#include "help/help_source.h"
 #include "host/files/posix_file_system.h"
+#include "host/linux_system_info.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ bool Decrunch(const Options& o, const kaven::HelpPalette& palette) {
   std::vector<std::uint16_t> cells;
   if (!DecodeImage(o.decrunch, cells)) return false;
   while (!cells.empty() && cells.back() == 0) cells.pop_back();
-  const size_t pages = std::max<size_t>(1, (cells.size() + kaven::kPageCells - 1) / kaven::kPageCells);
+  const size_t pages =
+      std::max<size_t>(1, (cells.size() + kaven::kPageCells - 1) / kaven::kPageCells);
   cells.resize(pages * kaven::kPageCells, 0);
   for (size_t p = 0; p < pages; ++p) {
     std::string source, error;

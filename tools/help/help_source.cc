@@ -58,8 +58,11 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 long NextCodePoint(std::string_view text, size_t& at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned lead = byte(at);
-  const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                                    : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  const int extra = lead < 0x80             ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
   if (extra < 0 || at + extra >= text.size()) return -1;
   long cp = extra == 0 ? lead : lead & (0x3F >> extra);
   for (int i = 1; i <= extra; ++i) {
@@ -108,8 +111,8 @@ bool ParseColourLine(std::string_view line, size_t lineNo, const HelpPalette& pa
     if (col < static_cast<int>(line.size())) {
       attr = palette.attrOf(line[col]);
       if (attr < 0) {
-        error = LineError(lineNo, "column " + std::to_string(col + 1) +
-                                      ": a letter the palette does not have");
+        error = LineError(
+            lineNo, "column " + std::to_string(col + 1) + ": a letter the palette does not have");
         return false;
       }
     }
@@ -130,9 +133,7 @@ int HelpPalette::attrOf(char letter) const {
   return i < attr_.size() ? attr_[i] : -1;
 }
 
-char HelpPalette::letterOf(int attr) const {
-  return attr >= 0 && attr < 256 ? letter_[attr] : 0;
-}
+char HelpPalette::letterOf(int attr) const { return attr >= 0 && attr < 256 ? letter_[attr] : 0; }
 
 bool HelpPalette::parse(std::string_view text, std::string& error) {
   const std::vector<std::string_view> lines = SplitLines(text);

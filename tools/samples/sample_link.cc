@@ -134,7 +134,8 @@ int Link(int argc, char** argv) {
   const std::vector<std::string> libraries = Inputs(answers.libraries, ".LIB");
   std::printf("Switches:  %s\nObjects:   %s\nLibraries: %s\n", Listed(answers.switches).c_str(),
               Listed(objects).c_str(), Listed(libraries).c_str());
-  if (ReportMissing(files, objects, "object file") + ReportMissing(files, libraries, "library") > 0) {
+  if (ReportMissing(files, objects, "object file") + ReportMissing(files, libraries, "library") >
+      0) {
     std::printf("No run file written\n");
     return kMissingInput;
   }
@@ -142,10 +143,16 @@ int Link(int argc, char** argv) {
   const std::string runFile = answers.runFile.empty()
                                   ? std::string(Stem(answers.objects.front())) + ".EXE"
                                   : WithDefaultExtension(answers.runFile, ".EXE");
-  const std::string report = "kaven sample program, linked by kaven's sample linker\r\n"
-                             "Switches: " + Joined(answers.switches) + "\r\n"
-                             "Objects: " + Joined(objects) + "\r\n"
-                             "Libraries: " + Listed(libraries) + "\r\n";
+  const std::string report =
+      "kaven sample program, linked by kaven's sample linker\r\n"
+      "Switches: " +
+      Joined(answers.switches) +
+      "\r\n"
+      "Objects: " +
+      Joined(objects) +
+      "\r\n"
+      "Libraries: " +
+      Listed(libraries) + "\r\n";
   if (!WriteOutput(files, runFile, "run file", report)) return kCannotLink;
   if (!answers.mapFile.empty() &&
       !WriteOutput(files, WithDefaultExtension(answers.mapFile, ".MAP"), "map file", report))

@@ -225,10 +225,8 @@ NameResolver::Resolved NameResolver::resolve(const DosPath& dosPath) {
   result.directory = current;
   result.name = dosPath.name;
   if (result.code == 0) {
-    if (dosPath.name.empty() || !lookup(current, dosPath.name, found))
-      result.code = 2;
-    else
-      result.name = found;
+    if (dosPath.name.empty() || !lookup(current, dosPath.name, found)) result.code = 2;
+    else result.name = found;
   }
   result.path = result.name.empty() ? current : JoinHostPath(current, result.name);
   return result;

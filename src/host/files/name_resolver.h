@@ -21,13 +21,13 @@ namespace kaven::host {
 class NameResolver {
  public:
   struct Resolved {
-    int code = 0;           // 0 found; 2 the last component is not there; 3 a directory is not
+    int code = 0;  // 0 found; 2 the last component is not there; 3 a directory is not
     // The host path (names not found kept as given), and that of the
     // directory of the last component; both relative to the current
     // directory ("./...") when the path was, and found as written.
     std::string path;
     std::string directory;
-    std::string name;       // the last component as it stands on disk, or as given
+    std::string name;  // the last component as it stands on disk, or as given
     // The status of path (stat, links followed) when the resolving read it
     // already: the path was there exactly as written.  Otherwise the caller
     // reads it.
@@ -67,7 +67,7 @@ class NameResolver {
     std::unordered_map<std::string, unsigned char> types;
     // Made from the names when first needed.
     bool ordered = false;
-    std::vector<std::string> names;  // in byte order
+    std::vector<std::string> names;                             // in byte order
     std::unordered_map<std::string, std::string> byFoldedName;  // the first in byte order
 
     void order();
@@ -93,7 +93,7 @@ class NameResolver {
   std::map<std::string, Listing> cache_;
   Listing scratch_;  // the listing of the last lookup outside a scope
   std::unordered_map<std::string, std::string> directories_;  // DOS directories, host paths
-  std::unordered_map<std::string, int> lookups_;  // by host directory, while trusted
+  std::unordered_map<std::string, int> lookups_;              // by host directory, while trusted
   bool trusted_ = false;
   int depth_ = 0;
 };

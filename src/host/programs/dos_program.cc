@@ -84,8 +84,8 @@ std::string WalkProblem(std::filesystem::path at, std::string_view dosPath, std:
 // A piece of the argument text that names a path: it holds a backslash or
 // starts with a drive letter and a colon.
 bool LooksLikePath(std::string_view word) {
-  bool drive = word.size() >= 2 && word[1] == ':' && IsNameChar(word[0]) &&
-               Upper(word[0]) >= 'A' && Upper(word[0]) <= 'Z';
+  bool drive = word.size() >= 2 && word[1] == ':' && IsNameChar(word[0]) && Upper(word[0]) >= 'A' &&
+               Upper(word[0]) <= 'Z';
   return drive || word.find('\\') != std::string_view::npos;
 }
 
@@ -324,10 +324,8 @@ std::string HostText(std::string_view dosOutput, bool utf8) {
     if (c == '\r' && i + 1 < dosOutput.size() && dosOutput[i + 1] == '\n') continue;
     if ((c >= 32 && c < 127) || c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a')
       out += static_cast<char>(c);
-    else if (utf8)
-      out += Utf8(Cp437ToUnicode(c));
-    else
-      out += Cp437ToAscii(c);
+    else if (utf8) out += Utf8(Cp437ToUnicode(c));
+    else out += Cp437ToAscii(c);
   }
   return out;
 }

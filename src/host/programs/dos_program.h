@@ -94,11 +94,11 @@ std::string HostText(std::string_view dosOutput, bool utf8);
 std::string FindDosbox(std::string_view searchPath);
 
 struct DosRunOptions {
-  std::string dosbox;       // the emulator; empty: dosbox on $PATH
-  int output = 1;           // where the child's output and refusals go
-  bool utf8 = true;         // how characters beyond ASCII reach the output
-  std::string tempRoot;     // where the private directory goes; empty:
-                            // $TMPDIR when DOS can name it, else /tmp
+  std::string dosbox;    // the emulator; empty: dosbox on $PATH
+  int output = 1;        // where the child's output and refusals go
+  bool utf8 = true;      // how characters beyond ASCII reach the output
+  std::string tempRoot;  // where the private directory goes; empty:
+                         // $TMPDIR when DOS can name it, else /tmp
 };
 
 // Runs the DOS program at the host path program with the argument text of

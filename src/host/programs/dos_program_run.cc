@@ -19,8 +19,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "host/programs/dos_program.h"
 #include "host/process_runner.h"
+#include "host/programs/dos_program.h"
 
 extern char** environ;
 
@@ -145,7 +145,8 @@ class HeldSignals {
  private:
   sigset_t held_{};
   sigset_t oldMask_{};
-  struct sigaction oldInt_ {}, oldQuit_ {}, oldChild_ {};
+  struct sigaction oldInt_ {
+  }, oldQuit_{}, oldChild_{};
 };
 
 struct Ending {
@@ -308,8 +309,9 @@ int RunDosProgram(const std::string& program, std::string_view arguments,
     dosbox = FindDosbox(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
   }
   if (dosbox.empty())
-    return report.refuse("DOS programs run through DOSBox, which is not installed; "
-                         "install it with  apt-get install dosbox");
+    return report.refuse(
+        "DOS programs run through DOSBox, which is not installed; "
+        "install it with  apt-get install dosbox");
 
   DosRunPlan plan;
   DosName name = DosNameOf(Absolute(program));
@@ -320,7 +322,8 @@ int RunDosProgram(const std::string& program, std::string_view arguments,
 
   std::string here = CurrentDirectory();
   DosName dir = DosNameOf(here);
-  if (!dir.ok()) return report.refuse("the current directory cannot be named in DOS: " + dir.problem);
+  if (!dir.ok())
+    return report.refuse("the current directory cannot be named in DOS: " + dir.problem);
   if (dir.name.size() > kDosDirectoryMax)
     return report.refuse("the current directory " + dir.name + " is longer than the " +
                          std::to_string(kDosDirectoryMax) + " characters DOS leaves for it");
@@ -332,7 +335,8 @@ int RunDosProgram(const std::string& program, std::string_view arguments,
 
   std::string root = TempRoot(options);
   WorkDirectory work(root);
-  if (!work.ok()) return report.refuse("no private directory that DOS can name could be made in " + root);
+  if (!work.ok())
+    return report.refuse("no private directory that DOS can name could be made in " + root);
   plan.work = work.dos();
   return RunPlan(plan, dosbox, work, report);
 }

@@ -92,8 +92,7 @@ pid_t SpawnNative(const std::string& path, const std::vector<std::string>& words
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int failed =
-      posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int failed = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return failed ? -1 : pid;
 }
@@ -112,15 +111,13 @@ int WaitForChild(pid_t pid) {
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   const int signal = WTERMSIG(status);
-  return signal == SIGINT || signal == SIGQUIT ? child_status::kInterrupted
-                                               : child_status::kKilled;
+  return signal == SIGINT || signal == SIGQUIT ? child_status::kInterrupted : child_status::kKilled;
 }
 
 }  // namespace
 
 int PosixProcessRunner::run(const std::string& program, std::string_view arguments) {
-  if (program.empty() || program.find('\0') != std::string::npos)
-    return child_status::kNotStarted;
+  if (program.empty() || program.find('\0') != std::string::npos) return child_status::kNotStarted;
   const std::string path = FullPath(program);
   // What kaven wrote to standard output comes before what the child writes.
   std::fflush(nullptr);

@@ -9,8 +9,8 @@ constexpr unsigned char kEsc = 0x1B;
 // No key sequence is longer; a control sequence that runs on is garbage.
 constexpr std::size_t kLongest = 32;
 
-constexpr std::int16_t kAltO = -24, kAltBracket = -26, kAltBackspace = -14,
-                       kAltEnter = -28, kAltTab = -165, kShiftTab = -15, kCtrlAt = -3;
+constexpr std::int16_t kAltO = -24, kAltBracket = -26, kAltBackspace = -14, kAltEnter = -28,
+                       kAltTab = -165, kShiftTab = -15, kCtrlAt = -3;
 
 // The codes of a key without a character: alone (and with Shift for the
 // cursor keys), with Shift, with Ctrl and with Alt.
@@ -21,10 +21,9 @@ struct NamedKey {
 enum Named { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kF1, kNone = -1 };
 
 constexpr NamedKey kCursorKeys[] = {
-    {-71, -71, -119, -151}, {-72, -72, -141, -152}, {-73, -73, -132, -153},
-    {-75, -75, -115, -155}, {-77, -77, -116, -157}, {-79, -79, -117, -159},
-    {-80, -80, -145, -160}, {-81, -81, -118, -161}, {-82, -82, -146, -162},
-    {-83, -83, -147, -163},
+    {-71, -71, -119, -151}, {-72, -72, -141, -152}, {-73, -73, -132, -153}, {-75, -75, -115, -155},
+    {-77, -77, -116, -157}, {-79, -79, -117, -159}, {-80, -80, -145, -160}, {-81, -81, -118, -161},
+    {-82, -82, -146, -162}, {-83, -83, -147, -163},
 };
 
 NamedKey FunctionKey(int n) {  // n from 1 to 12
@@ -35,9 +34,7 @@ NamedKey FunctionKey(int n) {  // n from 1 to 12
           static_cast<std::int16_t>(-94 - i), static_cast<std::int16_t>(-104 - i)};
 }
 
-NamedKey Key(int named) {
-  return named >= kF1 ? FunctionKey(named - kF1 + 1) : kCursorKeys[named];
-}
+NamedKey Key(int named) { return named >= kF1 ? FunctionKey(named - kF1 + 1) : kCursorKeys[named]; }
 
 // The code of a named key with the modifiers of an xterm-style parameter
 // (1 none, 2 Shift, 3 Alt, 5 Ctrl); 0 for a combination DOS does not have.
@@ -56,10 +53,12 @@ std::int16_t Modified(int named, int modifier) {
 // The key of "CSI n ~" (vt220, linux console, rxvt, tmux).
 int TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return kHome;
+    case 1:
+    case 7: return kHome;
     case 2: return kIns;
     case 3: return kDel;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPgUp;
     case 6: return kPgDn;
     case 23: return kF1 + 10;
@@ -88,7 +87,10 @@ int LetterKey(unsigned char f) {
     case 'D': return kLeft;
     case 'H': return kHome;
     case 'F': return kEnd;
-    case 'P': case 'Q': case 'R': case 'S': return kF1 + (f - 'P');
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return kF1 + (f - 'P');
     default: return kNone;
   }
 }
@@ -138,7 +140,10 @@ std::int16_t CsiKey(std::string_view params, unsigned char final) {
     case '$': return count <= 1 ? Modified(TildeKey(n), 2) : 0;
     case '^': return count <= 1 ? Modified(TildeKey(n), 5) : 0;
     case 'Z': return kShiftTab;
-    case 'a': case 'b': case 'c': case 'd': return count == 0 ? Modified(RxvtArrow(final), 2) : 0;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': return count == 0 ? Modified(RxvtArrow(final), 2) : 0;
     default: break;
   }
   if (n != 1) return 0;
@@ -178,11 +183,12 @@ std::int16_t AltKeyCode(unsigned char c) {
     std::string_view keys;
     int firstScan;
   };
-  constexpr Row kRows[] = {{"qwertyuiop[]", 16}, {"asdfghjkl;'`", 30}, {"\\zxcvbnm,./", 43},
-                           {"1234567890-=", 120}};
+  constexpr Row kRows[] = {
+      {"qwertyuiop[]", 16}, {"asdfghjkl;'`", 30}, {"\\zxcvbnm,./", 43}, {"1234567890-=", 120}};
   for (const Row& row : kRows) {
     const auto at = row.keys.find(static_cast<char>(c));
-    if (at != std::string_view::npos) return static_cast<std::int16_t>(-(row.firstScan + static_cast<int>(at)));
+    if (at != std::string_view::npos)
+      return static_cast<std::int16_t>(-(row.firstScan + static_cast<int>(at)));
   }
   return 0;
 }
@@ -216,8 +222,10 @@ std::size_t KeyDecoder::decodeOne(bool final, TypeAhead& out) {
   if (b >= 0x80) return decodeHigh(final, out);
   switch (b) {
     case 0: Deliver(out, kCtrlAt); break;
-    case 8: case 127: Deliver(out, 8); break;
-    case 10: case 13: Deliver(out, 13); break;
+    case 8:
+    case 127: Deliver(out, 8); break;
+    case 10:
+    case 13: Deliver(out, 13); break;
     default: Deliver(out, b); break;
   }
   return 1;
@@ -255,7 +263,8 @@ std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
     return 2;
   }
   switch (c) {
-    case 8: case 127: Deliver(out, kAltBackspace); return 2;
+    case 8:
+    case 127: Deliver(out, kAltBackspace); return 2;
     case 13: Deliver(out, kAltEnter); return 2;
     case 9: Deliver(out, kAltTab); return 2;
     default: Deliver(out, 27); return 1;  // Esc, then whatever follows

@@ -21,8 +21,8 @@ constexpr int kOutputFd = 1;
 
 // The signals that end kaven; each restores the terminal first and then
 // takes its default course.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,
-                               SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                               SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 constexpr int kEventSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kEventSignals);
 
@@ -101,7 +101,8 @@ void OnContinue(int) {
 void OnStop(int) {
   const int saved = errno;
   if (g.rawModes) RestoreForShell();
-  struct sigaction mine {}, dfl {};
+  struct sigaction mine {
+  }, dfl{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(SIGTSTP, &dfl, &mine);
@@ -242,8 +243,8 @@ void Terminal::readSize() {
 void Terminal::setRaw() {
   if (!g.haveShell) return;
   struct termios raw = g.shell;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

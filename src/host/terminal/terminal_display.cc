@@ -16,8 +16,7 @@ void TerminalDisplay::setMode(VideoMode mode, bool fullScreen) {
 void TerminalDisplay::noteEvents(unsigned events) {
   // A resume matters only when kaven held the terminal; a child stopped
   // with it keeps what it wrote.
-  if ((events & Terminal::kResized) || ((events & Terminal::kResumed) && t_.raw()))
-    repaint_ = true;
+  if ((events & Terminal::kResized) || ((events & Terminal::kResumed) && t_.raw())) repaint_ = true;
 }
 
 void TerminalDisplay::present(TextPage& page) {

@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "host/terminal/key_decoder.h"
 #include "host/key_source.h"
+#include "host/terminal/key_decoder.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_display.h"
 

@@ -24,12 +24,9 @@ std::string TerminalText(std::string_view text, bool utf8) {
   for (const char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
     const bool acts = c == 7 || c == 8 || c == 9 || c == 10 || c == 13;
-    if (acts || (c >= 0x20 && c < 0x7F))
-      shown += ch;
-    else if (utf8)
-      shown += Utf8(Cp437ToUnicode(c));
-    else
-      shown += Cp437ToAscii(c);
+    if (acts || (c >= 0x20 && c < 0x7F)) shown += ch;
+    else if (utf8) shown += Utf8(Cp437ToUnicode(c));
+    else shown += Cp437ToAscii(c);
   }
   return shown;
 }

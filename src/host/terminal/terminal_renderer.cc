@@ -110,8 +110,8 @@ void TerminalRenderer::drawCell(const TextPage& page, int row, int col, std::str
   const auto ch = static_cast<std::uint8_t>(cell & 0xFF);
   const auto attr = static_cast<std::uint8_t>(cell >> 8);
   // A blank keeps the colours in force when they give it its background.
-  const bool keep = IsBlank(ch) && attr_ >= 0 &&
-                    looksSame(static_cast<std::uint16_t>(attr_ << 8 | 0x20), cell);
+  const bool keep =
+      IsBlank(ch) && attr_ >= 0 && looksSame(static_cast<std::uint16_t>(attr_ << 8 | 0x20), cell);
   if (!keep) setAttr(attr, out);
   const Glyph& g = glyphs_.glyph[ch];
   if (usesAlternate_) setAlternate(g.alternate, out);
@@ -175,8 +175,8 @@ void TerminalRenderer::setAttr(std::uint8_t attr, std::string& out) {
   if (!reset) {
     have = lookOf(static_cast<std::uint8_t>(attr_));
     // Only the reset turns bold, blink or reverse off.
-    reset = (have.bold && !want.bold) || (have.blink && !want.blink) ||
-            (have.reverse && !want.reverse);
+    reset =
+        (have.bold && !want.bold) || (have.blink && !want.blink) || (have.reverse && !want.reverse);
   }
   if (reset) {
     out += caps_.sgr0;

@@ -66,12 +66,12 @@ class TerminalRenderer {
   static constexpr std::int32_t kUnknown = -1;
   std::vector<std::int32_t> shown_;
   int pageCols_ = 0;
-  int attr_ = -1;  // the PC attribute in force; -1 unknown
+  int attr_ = -1;       // the PC attribute in force; -1 unknown
   int alternate_ = -1;  // alternate character set: 1 on, 0 off, -1 unknown
   bool posKnown_ = false;
   int row_ = 0, col_ = 0;  // the terminal's cursor, 0-based
-  int visible_ = -1;  // 1 visible, 0 hidden, -1 unknown
-  int block_ = -1;    // 1 block, 0 underline, -1 unknown
+  int visible_ = -1;       // 1 visible, 0 hidden, -1 unknown
+  int block_ = -1;         // 1 block, 0 underline, -1 unknown
 };
 
 }  // namespace kaven::host

@@ -355,11 +355,25 @@ TEST_F(PosixFixture, ExistenceAnswersAsTheSearchDoes) {
   fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
   fs::create_symlink(dir.path() / "Prog.bas", dir.path() / "link.bas");
   fs::create_symlink(dir.path() / "Folder", dir.path() / "dirlink");
-  const std::string specs[] = {
-      "Prog.bas", "PROG.BAS", "prog.bak", "sub\\Util.bas", "SUB/UTIL.BAS", "folder", "Folder",
-      "missing", "nodir\\x", "Prog.bas\\x", "*.bas", "*.none", "?ROG.*",
-      "averyveryverylongname.bas", "dangling", "link.bas", "dirlink", "sub\\",
-      std::string("Pr\0g", 4)};
+  const std::string specs[] = {"Prog.bas",
+                               "PROG.BAS",
+                               "prog.bak",
+                               "sub\\Util.bas",
+                               "SUB/UTIL.BAS",
+                               "folder",
+                               "Folder",
+                               "missing",
+                               "nodir\\x",
+                               "Prog.bas\\x",
+                               "*.bas",
+                               "*.none",
+                               "?ROG.*",
+                               "averyveryverylongname.bas",
+                               "dangling",
+                               "link.bas",
+                               "dirlink",
+                               "sub\\",
+                               std::string("Pr\0g", 4)};
   const auto answersAlike = [&](const std::string& spec) {
     std::vector<FoundFile> found;
     EXPECT_EQ(files.findAny(spec), files.findFiles(spec, found)) << spec;
@@ -456,9 +470,8 @@ TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
   EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
   EXPECT_EQ(a, attribute::kArchive);
   const std::string stored = "1700000000.123456789 3";
-  ASSERT_EQ(setxattr(host("prog.bas").c_str(), "user.kaven.archive", stored.data(),
-                     stored.size(), 0),
-            0);
+  ASSERT_EQ(
+      setxattr(host("prog.bas").c_str(), "user.kaven.archive", stored.data(), stored.size(), 0), 0);
   EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
   EXPECT_EQ(a, 0);
 }

@@ -85,13 +85,15 @@ TEST(DosProgram, IsDosProgramByHeaderOrByName) {
       {"TOOL.COM", "\xB4\x4C\xCD\x21", true},
       {"lower.com", "anything", true},
       {"Mixed.Com", "", true},
-      {"NATIVE.EXE", "\x7F" "ELF\x02\x01", false},
+      {"NATIVE.EXE",
+       "\x7F"
+       "ELF\x02\x01",
+       false},
       {"SCRIPT.BAT", "@echo off\r\n", false},
       {"SHORT.EXE", "M", false},
       {"mz.txt", "mz lower case is no header", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(IsDosProgram(dir.write(c.name, c.bytes)), c.dos) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(IsDosProgram(dir.write(c.name, c.bytes)), c.dos) << c.name;
   dir.mkdir("DIR.COM");
   EXPECT_FALSE(IsDosProgram(dir / "DIR.COM")) << "a directory";
   EXPECT_FALSE(IsDosProgram(dir / "MISSING.COM")) << "no file: the native runner reports it";
@@ -100,11 +102,12 @@ TEST(DosProgram, IsDosProgramByHeaderOrByName) {
 // -------------------------------------------------------------- DOS names
 
 TEST(DosProgram, DosFileNames) {
-  for (const char* good : {"A", "PROG.BAS", "12345678.123", "src", "a~1.x", "$#!%&'()", "-@^_`{}~",
-                           "{X}.(_)"})
+  for (const char* good :
+       {"A", "PROG.BAS", "12345678.123", "src", "a~1.x", "$#!%&'()", "-@^_`{}~", "{X}.(_)"})
     EXPECT_TRUE(IsDosFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", ".hidden", "123456789", "A.1234", "A.B.C", "A.", "MY FILE",
-                          "A+B", "A,B", "A;B", "A=B", "A[B]", "A\"B", "A*", "A?", "caf\xC3\xA9", "A\tB"})
+  for (const char* bad :
+       {"", ".", "..", ".hidden", "123456789", "A.1234", "A.B.C", "A.", "MY FILE", "A+B", "A,B",
+        "A;B", "A=B", "A[B]", "A\"B", "A*", "A?", "caf\xC3\xA9", "A\tB"})
     EXPECT_FALSE(IsDosFileName(bad)) << bad;
 }
 
@@ -187,10 +190,8 @@ TEST(DosProgram, ArgumentTextThatDosBoxCannotPass) {
   };
   for (const Case& c : cases) {
     std::string problem = ArgumentProblem(c.arguments, dir.path().string());
-    if (c.says.empty())
-      EXPECT_EQ(problem, "") << c.arguments;
-    else
-      EXPECT_NE(problem.find(c.says), std::string::npos) << c.arguments << ": " << problem;
+    if (c.says.empty()) EXPECT_EQ(problem, "") << c.arguments;
+    else EXPECT_NE(problem.find(c.says), std::string::npos) << c.arguments << ": " << problem;
   }
 }
 
@@ -222,7 +223,8 @@ TEST(DosProgram, BatchFileRunsTheProgramInTheCurrentDirectory) {
   EXPECT_EQ(lines[2], "CD \\");
   EXPECT_EQ(lines[3], "C:\\EDIT%%1.COM<NUL>C:\\TMP\\KV2\\OUT.TXT") << "no tail, % doubled";
   plan.arguments = "  50% ";
-  EXPECT_EQ(Lines(DosBatchFile(plan), "\r\n")[3], "C:\\EDIT%%1.COM   50%% <NUL>C:\\TMP\\KV2\\OUT.TXT");
+  EXPECT_EQ(Lines(DosBatchFile(plan), "\r\n")[3],
+            "C:\\EDIT%%1.COM   50%% <NUL>C:\\TMP\\KV2\\OUT.TXT");
 }
 
 // Plays the ladder after the program line the way DOS reads IF ERRORLEVEL
@@ -269,7 +271,7 @@ TEST(DosProgram, ExitCodeFile) {
   struct Case {
     const char* text;
     int code;
-  } cases[] = {{"0\r\n", 0}, {"255\r\n", 255}, {"7", 7},        {"", -1},
+  } cases[] = {{"0\r\n", 0},    {"255\r\n", 255},   {"7", 7},      {"", -1},
                {"256\r\n", -1}, {"1\r\n2\r\n", -1}, {"x\r\n", -1}, {"1234", -1}};
   for (const Case& c : cases) EXPECT_EQ(ReadExitCode(c.text), c.code) << c.text;
 }
@@ -430,7 +432,8 @@ TEST(DosProgramRun, ExitCodeAndOutputComeBackExactly) {
     std::string arguments = std::to_string(code) + " and  more";
     Caught run = RunCaught(tools.dir, tools.tool("TAILEXIT.COM"), arguments);
     EXPECT_EQ(run.status, code);
-    EXPECT_EQ(run.output, "[ " + arguments + "]\n\u00C7\u00FC\u00E9\u00E2\u00E4\u00E0\u00E5\u00E7\n")
+    EXPECT_EQ(run.output,
+              "[ " + arguments + "]\n\u00C7\u00FC\u00E9\u00E2\u00E4\u00E0\u00E5\u00E7\n")
         << "DOSBox's command line puts one blank before the argument text";
   }
 }

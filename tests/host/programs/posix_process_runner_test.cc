@@ -44,8 +44,8 @@ struct Scripts {
     const std::string out = path(std::string(name) + ".out");
     return add(name,
                "#!/bin/sh\n"
-               "{ printf '%s:' \"$0\"; for a; do printf '[%s]' \"$a\"; done; } > '" + out +
-                   "'\nexit 3\n",
+               "{ printf '%s:' \"$0\"; for a; do printf '[%s]' \"$a\"; done; } > '" +
+                   out + "'\nexit 3\n",
                executable);
   }
   std::string output(std::string_view name) const { return dir.read(std::string(name) + ".out"); }
@@ -175,7 +175,7 @@ TEST(PosixProcessRunner, AnInterruptToTheProcessGroupEndsTheChildOnly) {
     Catch(SIGQUIT);
     if (s.sh("group.sh", "INT") != 256) return 10;
     if (s.sh("group.sh", "QUIT") != 256) return 11;
-    if (caught != 0) return 12;                         // kaven ignored both
+    if (caught != 0) return 12;                          // kaven ignored both
     if (!Caught(SIGINT) || !Caught(SIGQUIT)) return 13;  // and restored its handlers
     raise(SIGINT);
     return caught == 1 ? 0 : 14;

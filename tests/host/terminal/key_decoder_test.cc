@@ -22,35 +22,88 @@ Codes Decode(std::string_view bytes, bool utf8 = true) {
 }
 
 TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
-  struct Case { const char* bytes; Codes codes; };
+  struct Case {
+    const char* bytes;
+    Codes codes;
+  };
   const Case cases[] = {
       // Characters and control keys.
-      {"a", {'a'}}, {"Z~ ", {'Z', '~', ' '}}, {"\x7F", {8}}, {"\b", {8}},
-      {"\r", {13}}, {"\n", {13}}, {"\t", {9}}, {"\x05", {5}}, {"\x03", {3}},
+      {"a", {'a'}},
+      {"Z~ ", {'Z', '~', ' '}},
+      {"\x7F", {8}},
+      {"\b", {8}},
+      {"\r", {13}},
+      {"\n", {13}},
+      {"\t", {9}},
+      {"\x05", {5}},
+      {"\x03", {3}},
       // Cursor block, normal (CSI) and application (SS3) forms.
-      {"\033[A", {-72}}, {"\033[B", {-80}}, {"\033[C", {-77}}, {"\033[D", {-75}},
-      {"\033OA", {-72}}, {"\033OB", {-80}}, {"\033OC", {-77}}, {"\033OD", {-75}},
-      {"\033[H", {-71}}, {"\033[F", {-79}}, {"\033OH", {-71}}, {"\033OF", {-79}},
-      {"\033[1~", {-71}}, {"\033[4~", {-79}}, {"\033[7~", {-71}}, {"\033[8~", {-79}},
-      {"\033[5~", {-73}}, {"\033[6~", {-81}}, {"\033[2~", {-82}}, {"\033[3~", {-83}},
+      {"\033[A", {-72}},
+      {"\033[B", {-80}},
+      {"\033[C", {-77}},
+      {"\033[D", {-75}},
+      {"\033OA", {-72}},
+      {"\033OB", {-80}},
+      {"\033OC", {-77}},
+      {"\033OD", {-75}},
+      {"\033[H", {-71}},
+      {"\033[F", {-79}},
+      {"\033OH", {-71}},
+      {"\033OF", {-79}},
+      {"\033[1~", {-71}},
+      {"\033[4~", {-79}},
+      {"\033[7~", {-71}},
+      {"\033[8~", {-79}},
+      {"\033[5~", {-73}},
+      {"\033[6~", {-81}},
+      {"\033[2~", {-82}},
+      {"\033[3~", {-83}},
       // Function keys: xterm, vt220, linux console, rxvt.
-      {"\033OP", {-59}}, {"\033OQ", {-60}}, {"\033OR", {-61}}, {"\033OS", {-62}},
-      {"\033[11~", {-59}}, {"\033[15~", {-63}}, {"\033[17~", {-64}}, {"\033[21~", {-68}},
-      {"\033[[A", {-59}}, {"\033[[E", {-63}}, {"\033[23~", {-133}}, {"\033[24~", {-134}},
+      {"\033OP", {-59}},
+      {"\033OQ", {-60}},
+      {"\033OR", {-61}},
+      {"\033OS", {-62}},
+      {"\033[11~", {-59}},
+      {"\033[15~", {-63}},
+      {"\033[17~", {-64}},
+      {"\033[21~", {-68}},
+      {"\033[[A", {-59}},
+      {"\033[[E", {-63}},
+      {"\033[23~", {-133}},
+      {"\033[24~", {-134}},
       {"\033[Z", {-15}},
       // Modifiers.
-      {"\033[1;5D", {-115}}, {"\033[1;5C", {-116}}, {"\033[1;2A", {-72}},
-      {"\033[1;3B", {-160}}, {"\033[5;5~", {-132}}, {"\033[1;2P", {-84}},
-      {"\033[15;5~", {-98}}, {"\033[1;6A", {}}, {"\033[2$", {-82}}, {"\033Oa", {-141}},
+      {"\033[1;5D", {-115}},
+      {"\033[1;5C", {-116}},
+      {"\033[1;2A", {-72}},
+      {"\033[1;3B", {-160}},
+      {"\033[5;5~", {-132}},
+      {"\033[1;2P", {-84}},
+      {"\033[15;5~", {-98}},
+      {"\033[1;6A", {}},
+      {"\033[2$", {-82}},
+      {"\033Oa", {-141}},
       // Alt with a letter: Esc prefix.
-      {"\033q", {-16}}, {"\033p", {-25}}, {"\033a", {-30}}, {"\033l", {-38}},
-      {"\033z", {-44}}, {"\033m", {-50}}, {"\033e", {-18}}, {"\033R", {-19}},
-      {"\033c", {-46}}, {"\0331", {-120}}, {"\0330", {-129}}, {"\033\x7F", {-14}},
+      {"\033q", {-16}},
+      {"\033p", {-25}},
+      {"\033a", {-30}},
+      {"\033l", {-38}},
+      {"\033z", {-44}},
+      {"\033m", {-50}},
+      {"\033e", {-18}},
+      {"\033R", {-19}},
+      {"\033c", {-46}},
+      {"\0331", {-120}},
+      {"\0330", {-129}},
+      {"\033\x7F", {-14}},
       // UTF-8 into the code page; no counterpart, no key.
-      {"\xC3\xA9", {0x82}}, {"\xE2\x96\x91", {0xB0}}, {"\xC2\xA3", {0x9C}},
+      {"\xC3\xA9", {0x82}},
+      {"\xE2\x96\x91", {0xB0}},
+      {"\xC2\xA3", {0x9C}},
       {"\xE2\x82\xAC", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << testing::PrintToString(c.bytes);
+  for (const Case& c : cases)
+    EXPECT_EQ(Decode(c.bytes), c.codes) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoderTest, CtrlAtIsAKeyWithoutACharacter) {
@@ -89,36 +142,46 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsAreJoined) {
 }
 
 TEST(KeyDecoderTest, BadSequencesAreDroppedAndTheNextKeyComesThrough) {
-  struct Case { const char* bytes; Codes codes; };
-  const Case cases[] = {
-      {"\033[99~a", {'a'}},             // unknown key number
-      {"\033[1;2;3Ab", {'b'}},          // too many parameters
-      {"\033[<0;12;5Mq", {'q'}},        // a mouse report (SGR)
-      {"\033[M !!x", {'x'}},            // a mouse report (X10)
-      {"\033[?1;2cy", {'y'}},           // a reply to a query
-      {"\033[200~hi\033[201~", {'h', 'i'}},  // pasted text, its marks dropped
-      {"\033[1\r", {13}},               // broken off by a control character
-      {"\033[12\033[A", {-72}},         // broken off by the next sequence
-      {"\033[[zk", {'k'}},              // unknown linux console key
-      {"\033[Eu", {'u'}},               // the keypad centre has no code
-      {"\x80" "a", {'a'}},              // a stray continuation byte
-      {"\xE2\x82\xAC" "b", {'b'}},      // a character outside the code page
+  struct Case {
+    const char* bytes;
+    Codes codes;
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << testing::PrintToString(c.bytes);
+  const Case cases[] = {
+      {"\033[99~a", {'a'}},                  // unknown key number
+      {"\033[1;2;3Ab", {'b'}},               // too many parameters
+      {"\033[<0;12;5Mq", {'q'}},             // a mouse report (SGR)
+      {"\033[M !!x", {'x'}},                 // a mouse report (X10)
+      {"\033[?1;2cy", {'y'}},                // a reply to a query
+      {"\033[200~hi\033[201~", {'h', 'i'}},  // pasted text, its marks dropped
+      {"\033[1\r", {13}},                    // broken off by a control character
+      {"\033[12\033[A", {-72}},              // broken off by the next sequence
+      {"\033[[zk", {'k'}},                   // unknown linux console key
+      {"\033[Eu", {'u'}},                    // the keypad centre has no code
+      {"\x80"
+       "a",
+       {'a'}},  // a stray continuation byte
+      {"\xE2\x82\xAC"
+       "b",
+       {'b'}},  // a character outside the code page
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Decode(c.bytes), c.codes) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoderTest, MetaBitIsAltWithoutUtf8) {
   EXPECT_EQ(Decode("\xF1", false), Codes{-16});  // Meta-q
   EXPECT_EQ(Decode("\xE5", false), Codes{-18});  // Meta-e
   // In UTF-8, a byte that cannot begin a character is read the same way.
-  EXPECT_EQ(Decode("\xE5" "a"), (Codes{-18, 'a'}));
+  EXPECT_EQ(Decode("\xE5"
+                   "a"),
+            (Codes{-18, 'a'}));
 }
 
 TEST(KeyDecoderTest, TerminfoSequencesTakePrecedence) {
   KeyDecoder d;
-  d.addSequence("\033Ow", -71);   // a keypad 7 that is Home
-  d.addSequence("\033[G", -81);   // an odd PgDn
-  d.addSequence("x", -59);        // keys are sequences: single bytes are refused
+  d.addSequence("\033Ow", -71);  // a keypad 7 that is Home
+  d.addSequence("\033[G", -81);  // an odd PgDn
+  d.addSequence("x", -59);       // keys are sequences: single bytes are refused
   TypeAhead out;
   d.feed("\033Ow\033[Gx\033Ox", out);
   EXPECT_EQ(Codes(out.begin(), out.end()), (Codes{-71, -81, 'x', '8'}));

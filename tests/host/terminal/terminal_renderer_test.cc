@@ -68,7 +68,8 @@ struct Screen {
     return out;
   }
   void put(int row, int col, char ch, int attr = 0x07) {
-    page.set(page.indexOf(row, col), static_cast<std::uint16_t>(attr << 8 | static_cast<std::uint8_t>(ch)));
+    page.set(page.indexOf(row, col),
+             static_cast<std::uint16_t>(attr << 8 | static_cast<std::uint8_t>(ch)));
   }
   void show(int row, int col, std::uint8_t start, std::uint8_t end) {
     page.cursorRow = row;
@@ -128,14 +129,18 @@ TEST(TerminalRendererTest, ShortGapsAreWrittenOverRatherThanJumped) {
 }
 
 TEST(TerminalRendererTest, PcColoursMapToAnsi) {
-  struct Case { int attr; std::string sixteen; std::string eight; };
+  struct Case {
+    int attr;
+    std::string sixteen;
+    std::string eight;
+  };
   const Case cases[] = {
-      {0x1E, "\033[93m\033[44m", "\033[1m\033[33m\033[44m"},  // yellow on blue
-      {0x4F, "\033[97m\033[41m", "\033[1m\033[37m\033[41m"},  // white on red
-      {0x03, "\033[36m\033[40m", "\033[36m\033[40m"},          // cyan
-      {0x06, "\033[33m\033[40m", "\033[33m\033[40m"},          // brown
-      {0x70, "\033[30m\033[47m", "\033[30m\033[47m"},          // black on grey
-      {0x08, "\033[90m\033[40m", "\033[1m\033[30m\033[40m"},  // dark grey
+      {0x1E, "\033[93m\033[44m", "\033[1m\033[33m\033[44m"},         // yellow on blue
+      {0x4F, "\033[97m\033[41m", "\033[1m\033[37m\033[41m"},         // white on red
+      {0x03, "\033[36m\033[40m", "\033[36m\033[40m"},                // cyan
+      {0x06, "\033[33m\033[40m", "\033[33m\033[40m"},                // brown
+      {0x70, "\033[30m\033[47m", "\033[30m\033[47m"},                // black on grey
+      {0x08, "\033[90m\033[40m", "\033[1m\033[30m\033[40m"},         // dark grey
       {0x87, "\033[5m\033[37m\033[40m", "\033[5m\033[37m\033[40m"},  // blinking
   };
   for (const Case& c : cases) {
@@ -197,8 +202,7 @@ TEST(TerminalRendererTest, WithoutUnicodeLinesUseTheAlternateSet) {
   s.put(1, 2, static_cast<char>(0xC4));
   s.put(1, 3, 'A');
   s.put(1, 4, static_cast<char>(0x18));  // no arrow in xterm's set
-  EXPECT_EQ(s.render(),
-            Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + "\033(0lq" + "\033(BA^" + kCivis);
+  EXPECT_EQ(s.render(), Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + "\033(0lq" + "\033(BA^" + kCivis);
 }
 
 TEST(TerminalRendererTest, TheLastCellIsLeftAloneWhereItWouldScroll) {
