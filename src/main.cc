@@ -7,6 +7,7 @@
 #include "frontend/startup.h"
 #include "frontend/usage.h"
 #include "host/linux_host.h"
+#include "host/programs/child_signals.h"
 
 int main(int argc, char** argv) {
   if (const std::string info = argc > 1 ? kaven::InfoText(argv[1]) : ""; !info.empty()) {
@@ -15,5 +16,10 @@ int main(int argc, char** argv) {
   }
   kaven::host::LinuxHost linuxHost(argc, argv);
   kaven::App app(linuxHost.host());
-  return kaven::RunKaven(app, linuxHost.commandTail());
+  try {
+    return kaven::RunKaven(app, linuxHost.commandTail());
+  } catch (const kaven::host::EndedBySignal& ended) {
+    // Everything made for the children is gone by now.
+    kaven::host::EndWithSignal(ended.signal);
+  }
 }

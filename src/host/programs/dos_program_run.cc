@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "host/process_runner.h"
+#include "host/programs/child_signals.h"
 #include "host/programs/dos_program.h"
 
 extern char** environ;
@@ -106,49 +107,6 @@ std::string TempRoot(const DosRunOptions& options) {
   return "/tmp";
 }
 
-// While DOSBox runs, the interrupt keys and the child's end are taken by
-// the wait below instead of being delivered; everything is put back after.
-class HeldSignals {
- public:
-  HeldSignals() {
-    struct sigaction quiet {};
-    quiet.sa_handler = [](int) {};
-    sigemptyset(&quiet.sa_mask);
-    ::sigaction(SIGINT, &quiet, &oldInt_);
-    ::sigaction(SIGQUIT, &quiet, &oldQuit_);
-    struct sigaction child {};
-    child.sa_handler = SIG_DFL;
-    sigemptyset(&child.sa_mask);
-    ::sigaction(SIGCHLD, &child, &oldChild_);
-    sigemptyset(&held_);
-    sigaddset(&held_, SIGINT);
-    sigaddset(&held_, SIGQUIT);
-    sigaddset(&held_, SIGCHLD);
-    ::sigprocmask(SIG_BLOCK, &held_, &oldMask_);
-  }
-  ~HeldSignals() {
-    ::sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
-    ::sigaction(SIGCHLD, &oldChild_, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit_, nullptr);
-    ::sigaction(SIGINT, &oldInt_, nullptr);
-  }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
-  // The next held signal within the time, or 0.
-  int wait(std::chrono::milliseconds within) const {
-    timespec t{0, static_cast<long>(std::chrono::nanoseconds(within).count())};
-    int s = ::sigtimedwait(&held_, nullptr, &t);
-    return s < 0 ? 0 : s;
-  }
-
- private:
-  sigset_t held_{};
-  sigset_t oldMask_{};
-  struct sigaction oldInt_ {
-  }, oldQuit_{}, oldChild_{};
-};
-
 struct Ending {
   bool started = false;
   bool interrupted = false;
@@ -209,27 +167,41 @@ Ending RunDosbox(const std::string& dosbox, const WorkDirectory& work) {
   std::vector<std::string> env = DosboxEnvironment(work);
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
 
-  HeldSignals held;
+  ChildSignals signals;
+  // The child's end wakes the wait below at once: SIGCHLD is held for it.
+  sigset_t childEnd, before;
+  sigemptyset(&childEnd);
+  sigaddset(&childEnd, SIGCHLD);
+  ::sigprocmask(SIG_BLOCK, &childEnd, &before);
   pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid == 0) StartDosbox(parent, logFd, argv.data(), envp.data());
   ::close(logFd);
-  if (pid < 0) return ending;
+  if (pid < 0) {
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return ending;
+  }
   ::setpgid(pid, pid);
+  signals.watch(-pid);
   ending.started = true;
 
   auto killAt = std::chrono::steady_clock::time_point::max();
   for (;;) {
     pid_t done = ::waitpid(pid, &ending.status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) break;
-    int sig = held.wait(kPoll);
-    if ((sig == SIGINT || sig == SIGQUIT) && !ending.interrupted) {
-      ending.interrupted = true;
-      ::kill(pid, SIGTERM);
+    const bool interrupt = signals.takeInterrupt();
+    if ((interrupt || signals.endSignal() != 0) && killAt == killAt.max()) {
+      ending.interrupted = interrupt;
+      ::kill(-pid, SIGTERM);
       killAt = std::chrono::steady_clock::now() + kGrace;
     }
-    if (std::chrono::steady_clock::now() >= killAt) ::kill(pid, SIGKILL);
+    if (std::chrono::steady_clock::now() >= killAt) ::kill(-pid, SIGKILL);
+    timespec pause{0, std::chrono::nanoseconds(kPoll).count()};
+    ::sigtimedwait(&childEnd, nullptr, &pause);
   }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  signals.forget(-pid);
+  signals.EndIfSignalled();
   return ending;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/programs/child_signals.h"
 #include "host/programs/dos_program.h"
 
 extern char** environ;
@@ -41,37 +42,6 @@ std::vector<std::string> SplitWords(std::string_view text) {
   }
   return words;
 }
-
-// For the length of a child's run: SIGINT and SIGQUIT ignored, and SIGCHLD
-// at its default so that no handler reaps the child before kaven waits for
-// it.  The dispositions found are put back at the end.
-class SignalsDuringChild {
- public:
-  SignalsDuringChild() {
-    Set(SIGINT, SIG_IGN, savedInterrupt_);
-    Set(SIGQUIT, SIG_IGN, savedQuit_);
-    Set(SIGCHLD, SIG_DFL, savedChild_);
-  }
-  ~SignalsDuringChild() {
-    sigaction(SIGCHLD, &savedChild_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-  }
-  SignalsDuringChild(const SignalsDuringChild&) = delete;
-  SignalsDuringChild& operator=(const SignalsDuringChild&) = delete;
-
- private:
-  static void Set(int signal, void (*handler)(int), struct sigaction& saved) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, &saved);
-  }
-
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-  struct sigaction savedChild_ {};
-};
 
 // Starts a native program; the process id, or -1 when the program could not
 // be started (posix_spawn answers for the exec itself, so a missing file, a
@@ -123,10 +93,20 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
   std::fflush(nullptr);
   // A DOS program runs through DOSBox, which minds the interrupt keys itself.
   if (IsDosProgram(path)) return RunDosProgram(path, arguments, DefaultDosRunOptions());
-  const SignalsDuringChild signals;
+  ChildSignals signals;
   const pid_t pid = StartChild(path, arguments);
   if (pid < 0) return child_status::kNotStarted;
-  return WaitForChild(pid);
+  signals.watch(pid);
+  const int status = WaitForChild(pid);
+  signals.forget(pid);
+  signals.EndIfSignalled();
+  return status;
+}
+
+// One command at a time, each writing on kaven's standard output itself.
+void PosixProcessRunner::runBatch(std::span<const Command> commands, const BatchOptions&,
+                                  BatchObserver& observer) {
+  RunInTurn(*this, commands, observer);
 }
 
 }  // namespace kaven::host

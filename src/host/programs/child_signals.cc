@@ -1,0 +1,99 @@
+#include "host/programs/child_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iterator>
+
+namespace kaven::host {
+namespace {
+
+constexpr int kMinded[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD};
+constexpr int kMostChildren = 64;
+
+// What the handler reads and writes: only lock-free atomics.  Dispositions
+// belong to the whole process, so there is one set of these too.
+std::atomic<pid_t> g_targets[kMostChildren];
+volatile sig_atomic_t g_interrupted = 0;
+volatile sig_atomic_t g_ended = 0;
+struct sigaction g_saved[std::size(kMinded)] = {};
+
+void OnSignal(int sig) {
+  if (sig == SIGINT || sig == SIGQUIT) {
+    g_interrupted = 1;
+    return;
+  }
+  g_ended = sig;
+  for (auto& target : g_targets)
+    if (const pid_t t = target.load(); t != 0) ::kill(t, sig);
+}
+
+void Install(int sig, void (*handler)(int), struct sigaction& saved) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int s : kMinded) sigaddset(&action.sa_mask, s);
+  ::sigaction(sig, &action, &saved);
+}
+
+}  // namespace
+
+// The handler in force takes the signal first (the terminal's puts the
+// terminal back and raises it again); should kaven still be here after it,
+// the default action ends it.
+void EndWithSignal(int sig) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(sig, &plain, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+ChildSignals::ChildSignals() {
+  g_interrupted = 0;
+  g_ended = 0;
+  for (std::size_t i = 0; i < std::size(kMinded); ++i)
+    Install(kMinded[i], kMinded[i] == SIGCHLD ? SIG_DFL : OnSignal, g_saved[i]);
+}
+
+ChildSignals::~ChildSignals() {
+  for (auto& target : g_targets) target.store(0);
+  for (std::size_t i = std::size(kMinded); i-- > 0;) ::sigaction(kMinded[i], &g_saved[i], nullptr);
+}
+
+void ChildSignals::watch(int target) {
+  for (auto& slot : g_targets) {
+    pid_t empty = 0;
+    if (slot.compare_exchange_strong(empty, target)) break;
+  }
+  // A signal that came before the child was noted is passed on now.
+  if (g_ended != 0) ::kill(target, g_ended);
+}
+
+void ChildSignals::forget(int target) {
+  for (auto& slot : g_targets) {
+    pid_t mine = target;
+    if (slot.compare_exchange_strong(mine, 0)) break;
+  }
+}
+
+bool ChildSignals::takeInterrupt() {
+  const bool was = g_interrupted != 0;
+  g_interrupted = 0;
+  return was;
+}
+
+int ChildSignals::endSignal() const { return g_ended; }
+
+void ChildSignals::EndIfSignalled() const {
+  if (g_ended != 0) throw EndedBySignal{g_ended};
+}
+
+}  // namespace kaven::host

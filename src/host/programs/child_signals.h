@@ -1,0 +1,45 @@
+// The signals kaven minds while it waits for its children.
+//
+// While a ChildSignals lives: SIGINT and SIGQUIT are noted instead of ending
+// kaven (a native child in kaven's process group gets them from the terminal
+// itself; a child in a group of its own is ended by the runner); SIGTERM and
+// SIGHUP are passed on to every child noted with watch() and noted too, so
+// that kaven waits for its children, removes what it made for them on the
+// way out (EndIfSignalled throws), and only then ends with the signal's
+// status; SIGCHLD is at its default, so that no handler reaps a child before
+// kaven waits for it.  The dispositions found are put back at the end.
+#pragma once
+
+namespace kaven::host {
+
+// Thrown when kaven is to end with a signal it held back while children ran;
+// caught where the run began, which ends the program with that signal once
+// everything has been unwound (EndWithSignal).
+struct EndedBySignal {
+  int signal;
+};
+
+// Ends the program with sig as its status, raised again once the child it
+// was passed on to has ended.
+[[noreturn]] void EndWithSignal(int sig);
+
+class ChildSignals {
+ public:
+  ChildSignals();
+  ~ChildSignals();
+  ChildSignals(const ChildSignals&) = delete;
+  ChildSignals& operator=(const ChildSignals&) = delete;
+
+  // target as kill() takes it: a child's pid, or minus its process group.
+  void watch(int target);
+  void forget(int target);
+
+  // SIGINT or SIGQUIT arrived since the last call.
+  bool takeInterrupt();
+  // SIGTERM or SIGHUP arrived: the signal, else 0.
+  int endSignal() const;
+  // Throws EndedBySignal when SIGTERM or SIGHUP arrived.
+  void EndIfSignalled() const;
+};
+
+}  // namespace kaven::host
