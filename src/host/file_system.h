@@ -83,9 +83,6 @@ struct FoundFile {
 enum class OpenMode { Read, ReadWrite };
 enum class SeekOrigin { Start, Current, End };
 
-// Every operation but hostPath has a default that answers as an empty disk
-// on which nothing can be made (code 2 for names, 5 for creating, 6 for
-// handles), so that a test double overrides only what it uses.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -97,89 +94,44 @@ class FileSystem {
   // the listing scope.
   virtual std::string hostPath(std::string_view dosPath) = 0;
   // The current directory as DOS text: the drive, then the host's path.
-  virtual std::string currentDirectory() { return std::string(1, kDrive) + ":/"; }
+  virtual std::string currentDirectory() = 0;
 
   // The regular files that match spec ("*" and "?" in its last component),
   // in byte order of their names: never directories.  code 2 when nothing
   // matches, 3 when the directory does not exist.
-  virtual DosStatus findFiles(std::string_view spec, std::vector<FoundFile>& found) {
-    (void)spec;
-    found.clear();
-    return DosStatus::Failed(dos_code::kFileNotFound);
-  }
+  virtual DosStatus findFiles(std::string_view spec, std::vector<FoundFile>& found) = 0;
   // Whether a regular file matches spec, answered as findFiles would, but
   // without the attributes and sizes of the files: a test for existence.
-  virtual DosStatus findAny(std::string_view spec) {
-    std::vector<FoundFile> found;
-    return findFiles(spec, found);
-  }
-  virtual DosStatus getAttributes(std::string_view path, int& attributes) {
-    (void)path;
-    attributes = 0;
-    return DosStatus::Failed(dos_code::kFileNotFound);
-  }
+  virtual DosStatus findAny(std::string_view spec) = 0;
+  virtual DosStatus getAttributes(std::string_view path, int& attributes) = 0;
   // Read-only and archive are kept; hidden and system cannot be changed.
-  virtual DosStatus setAttributes(std::string_view path, int attributes) {
-    (void)path, (void)attributes;
-    return DosStatus::Failed(dos_code::kFileNotFound);
-  }
+  virtual DosStatus setAttributes(std::string_view path, int attributes) = 0;
 
   // Handles are kaven's own numbers from 5 on; 0 to 4 stand for the
   // standard devices, which are never read or written through this layer.
-  virtual DosStatus open(std::string_view path, OpenMode mode, int& handle) {
-    (void)path, (void)mode;
-    handle = -1;
-    return DosStatus::Failed(dos_code::kFileNotFound);
-  }
+  virtual DosStatus open(std::string_view path, OpenMode mode, int& handle) = 0;
   // Creates the file empty, or empties the existing file of that name, and
   // opens it for reading and writing.  An existing symbolic link of the
   // name is replaced by the new file, never written through.
-  virtual DosStatus create(std::string_view path, int& handle) {
-    (void)path;
-    handle = -1;
-    return DosStatus::Failed(dos_code::kAccessDenied);
-  }
+  virtual DosStatus create(std::string_view path, int& handle) = 0;
   // Opens a new file in the directory of path that takes the place of path
   // when it is committed; closing the handle without committing drops it
   // and leaves path as it was.
-  virtual DosStatus createReplacement(std::string_view path, int& handle) {
-    return create(path, handle);
-  }
+  virtual DosStatus createReplacement(std::string_view path, int& handle) = 0;
   // Puts the written file in place of its path, and closes the handle.
-  virtual DosStatus commitReplacement(int handle) { return close(handle); }
+  virtual DosStatus commitReplacement(int handle) = 0;
   // done: the bytes moved; fewer than count with an ok status means the end
   // of the file (read) or a full disk (write).
-  virtual DosStatus read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done) {
-    (void)handle, (void)buffer, (void)count;
-    done = 0;
-    return DosStatus::Failed(dos_code::kInvalidHandle);
-  }
+  virtual DosStatus read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done) = 0;
   virtual DosStatus write(int handle, const void* buffer, std::uint32_t count,
-                          std::uint32_t& done) {
-    (void)handle, (void)buffer, (void)count;
-    done = 0;
-    return DosStatus::Failed(dos_code::kInvalidHandle);
-  }
+                          std::uint32_t& done) = 0;
   virtual DosStatus seek(int handle, std::int64_t offset, SeekOrigin origin,
-                         std::int64_t& position) {
-    (void)handle, (void)offset, (void)origin;
-    position = 0;
-    return DosStatus::Failed(dos_code::kInvalidHandle);
-  }
-  virtual DosStatus close(int handle) {
-    (void)handle;
-    return DosStatus::Failed(dos_code::kInvalidHandle);
-  }
+                         std::int64_t& position) = 0;
+  virtual DosStatus close(int handle) = 0;
 
-  virtual DosStatus remove(std::string_view path) {
-    (void)path;
-    return DosStatus::Failed(dos_code::kFileNotFound);
-  }
+  virtual DosStatus remove(std::string_view path) = 0;
   // The new name must not exist yet.
-  virtual DosStatus rename(std::string_view from, std::string_view to) {
-    (void)from, (void)to;
-    return DosStatus::Failed(dos_code::kFileNotFound);
-  }
+  virtual DosStatus rename(std::string_view from, std::string_view to) = 0;
 
   // While a listing scope is open, the directory listings that name lookups
   // read are kept and reused, so that a build of thousands of modules does
@@ -188,8 +140,8 @@ class FileSystem {
   // start a program (hostPath), they are taken as read; from then on, a
   // directory changed by another program is read again.  Scopes nest; use
   // ListingScope.
-  virtual void beginListingScope() {}
-  virtual void endListingScope() {}
+  virtual void beginListingScope() = 0;
+  virtual void endListingScope() = 0;
 };
 
 // Keeps the directory listings of one build or one operation.

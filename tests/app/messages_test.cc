@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/headless.h"
 #include "support/headless_app.h"
 #include "support/test_console.h"
@@ -22,7 +23,7 @@ using test::RowText;
 // screen as it was at the first wait for a key.
 struct MessageFixture {
   host::PosixFileSystem files;
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp headless{files, programs};
   host::HeadlessKeys& keys = headless.keys;
   host::RecordingSpeaker& speaker = headless.speaker;

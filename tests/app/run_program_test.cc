@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/empty_disk.h"
+#include "support/fake_runner.h"
 #include "support/headless.h"
 
 namespace kaven {
@@ -31,7 +33,7 @@ class NotingDisplay : public host::HeadlessDisplay {
 };
 
 // Resolves a DOS name by putting "/host" in front of it.
-class PrefixFiles : public host::FileSystem {
+class PrefixFiles : public test::EmptyDisk {
  public:
   explicit PrefixFiles(Events& e) : events(e) {}
   std::string hostPath(std::string_view dosPath) override {
@@ -41,15 +43,13 @@ class PrefixFiles : public host::FileSystem {
   Events& events;
 };
 
-class NotingRunner : public host::ProcessRunner {
- public:
-  explicit NotingRunner(Events& e) : events(e) {}
-  int run(const std::string& program, std::string_view arguments) override {
-    events.push_back("run " + program + " <" + std::string(arguments) + ">");
-    return status;
+// Notes each run among the other events.
+struct NotingRunner : test::FakeRunner {
+  explicit NotingRunner(Events& events) {
+    onRun = [&events](const Run& run) {
+      events.push_back("run " + run.program + " <" + run.arguments + ">");
+    };
   }
-  Events& events;
-  int status = 0;
 };
 
 struct Fixture {

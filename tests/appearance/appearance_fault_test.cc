@@ -16,6 +16,7 @@
 #include "console/keyboard.h"
 #include "frontend/startup.h"
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/mounted_disk.h"
@@ -44,7 +45,7 @@ std::vector<std::string> NamesBut(const fs::path& dir, const std::string& skip) 
 
 struct ConfigOnDisk {
   host::PosixFileSystem files;
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp h{files, programs};
   test::WaitScreens screens{h};
 
@@ -95,7 +96,7 @@ struct HelpRun {
   test::TempDir dir;
   host::PosixFileSystem real;
   test::FaultyFileSystem files{real};
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp h{files, programs};
   std::string image = std::string("\x41\x1F\x43\x42", 4) + std::string(4000, '\x42');
 

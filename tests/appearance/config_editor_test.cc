@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "frontend/main_loop.h"
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
@@ -19,35 +20,18 @@
 namespace kaven {
 namespace {
 
-// Notes every program started and what the screen showed at that moment.
-class RecordingRunner : public host::ProcessRunner {
- public:
-  struct Run {
-    std::string program;
-    std::string arguments;
-    host::TextPage page;
-  };
-  explicit RecordingRunner(const Console*& con) : con_(con) {}
-  std::vector<Run> runs;
-  int run(const std::string& program, std::string_view arguments) override {
-    runs.push_back({program, std::string(arguments), con_->page});
-    return 3;
-  }
-
- private:
-  const Console*& con_;
-};
-
 struct EditorFixture {
   test::TempDir dir;
   host::PosixFileSystem files;
-  const Console* con = nullptr;
-  RecordingRunner runner{con};
+  test::FakeRunner runner;
   test::HeadlessApp h{files, runner};
   App& app = h.app;
+  // What the screen showed as each program started.
+  std::vector<host::TextPage> pagesAtRun;
 
   EditorFixture() {
-    con = &app.console;
+    runner.status = 3;
+    runner.onRun = [this](const test::FakeRunner::Run&) { pagesAtRun.push_back(app.console.page); };
     app.ProgramDirectory = dir.dos();
     // Colours of their own, to see which one each part is drawn in.
     app.config.colors = {0x1E, 0x4F, 0x31, 0x52, 0x07, 0x70, 0x70, 0x63, 0x0F};
@@ -159,11 +143,12 @@ TEST(RunEditorTest, RunsTheEditorOnACleanScreenWithoutArgumentsAndRedraws) {
   RunEditor(f.app);
 
   ASSERT_EQ(f.runner.runs.size(), 1u);
-  const RecordingRunner::Run& run = f.runner.runs[0];
+  const test::FakeRunner::Run& run = f.runner.runs[0];
   EXPECT_EQ(std::filesystem::absolute(run.program), f.dir.path() / "bin/MyEd");
   EXPECT_EQ(run.arguments, "");
-  for (int i = 0; i < run.page.size(); ++i)
-    ASSERT_EQ(run.page.get(i) & 0xFF, ' ') << "cleared before the run, cell " << i;
+  const host::TextPage& page = f.pagesAtRun.at(0);
+  for (int i = 0; i < page.size(); ++i)
+    ASSERT_EQ(page.get(i) & 0xFF, ' ') << "cleared before the run, cell " << i;
   EXPECT_EQ(f.app.console.page.cells, mainScreen) << "the main screen is back";
   EXPECT_EQ(f.h.keys.waits, 0) << "the status is not looked at";
 }

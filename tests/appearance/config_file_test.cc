@@ -6,6 +6,7 @@
 
 #include "appearance/config_file.h"
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
@@ -45,7 +46,7 @@ struct ConfigFixture {
   test::TempDir dir;
   host::PosixFileSystem real;
   test::FaultyFileSystem files{real};
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp h{files, programs};
   App& app = h.app;
 

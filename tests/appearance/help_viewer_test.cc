@@ -12,6 +12,7 @@
 #include "console/keyboard.h"
 #include "frontend/main_loop.h"
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/headless_app.h"
 #include "support/test_console.h"
 
@@ -24,7 +25,7 @@ constexpr int kPage = 2000;
 // patterned "main screen", noting the screen at every wait for a key.
 struct ViewerFixture {
   host::PosixFileSystem files;
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp h{files, programs};
   App& app = h.app;
   Console& con = app.console;

@@ -94,7 +94,7 @@ TEST_F(CompileTest, EachCompilerRunsOnAClearedScreenUnderTheModulesName) {
   dir.write("SRC/PROG.MAK", "prog.BAS\r\nLIB\\Extra.BAS\r\n");
   OnMainScreen();
   Lines seen;
-  tools.onRun = [this, &seen] {
+  tools.onRun = [this, &seen](const test::FakeRunner::Run&) {
     seen.push_back(Trim(test::RowText(con, 1)));
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trim(test::RowText(con, row)), "") << row;
     EXPECT_EQ(con.page.cursorRow, seen.back().empty() ? 1 : 3);

@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "dos/files.h"
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
@@ -30,29 +31,20 @@ namespace kaven::test {
 // the module's name after its last "\", cut at a switch or ";", less an
 // upper-case ".BAS", plus ".OBJ", in the current directory.  A linker run
 // keeps the response file it was given.
-class FakeTools : public host::ProcessRunner {
+class FakeTools : public FakeRunner {
  public:
-  struct Run {
-    std::string tool;  // "BC.EXE" or "LINK.EXE"
-    std::string program;
-    std::string arguments;
-  };
-  std::vector<Run> runs;
   std::vector<std::pair<std::string, int>> compileRules;
   int linkStatus = 0;
   std::string responseFile;  // its bytes as the linker read them
   bool responseFileWasLink = false;
-  // Called as each tool starts: tests look at the screen the tool gets.
-  std::function<void()> onRun;
 
-  int run(const std::string& program, std::string_view arguments) override {
-    const std::string tool = std::filesystem::path(program).filename().string();
-    runs.push_back({tool, program, std::string(arguments)});
-    if (onRun) onRun();
-    if (tool == "LINK.EXE") return Link(arguments);
-    const int status = CompileStatus(arguments);
-    if (status == 0) std::ofstream(ObjectName(std::string(arguments))) << "object\n";
-    return status;
+  FakeTools() {
+    answer = [this](const Run& run) {
+      if (run.tool() == "LINK.EXE") return Link(run.arguments);
+      const int status = CompileStatus(run.arguments);
+      if (status == 0) std::ofstream(ObjectName(run.arguments)) << "object\n";
+      return status;
+    };
   }
 
   std::vector<std::string> Compiled() const { return ArgumentsOf("BC.EXE"); }
@@ -83,7 +75,7 @@ class FakeTools : public host::ProcessRunner {
   std::vector<std::string> ArgumentsOf(const std::string& tool) const {
     std::vector<std::string> found;
     for (const Run& r : runs)
-      if (r.tool == tool) found.push_back(r.arguments);
+      if (r.tool() == tool) found.push_back(r.arguments);
     return found;
   }
 };

@@ -37,7 +37,7 @@ TEST_F(LinkPhaseTest, TheLinkerReadsTheResponseFileWhichIsThenDeleted) {
   Set(ExeName, "MAIN.EXE");
   Set(LibraryPath, "C:\\TOOLS\\LIB");
   Set(Libraries, "TOOLS.LIB D:\\LIB\\EXTRA.LIB");
-  tools.onRun = [this] { EXPECT_EQ(finish, -1); };
+  tools.onRun = [this](const test::FakeRunner::Run&) { EXPECT_EQ(finish, -1); };
   Link();
 
   EXPECT_EQ(tools.responseFile,
@@ -90,7 +90,7 @@ TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedS
     tools.linkStatus = status;
     OnMainScreen();
     test::WaitScreens waits(h);
-    tools.onRun = [this] {
+    tools.onRun = [this](const test::FakeRunner::Run&) {
       EXPECT_EQ(test::RowText(con, 1), std::string(80, ' '));  // the linker gets a clear screen
       EXPECT_EQ(con.transcript, "");
     };

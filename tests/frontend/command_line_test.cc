@@ -9,6 +9,7 @@
 
 #include "app/program_end.h"
 #include "host/files/posix_file_system.h"
+#include "support/fake_runner.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +28,7 @@ std::string DataFile(const std::string& source) {
 struct CommandLineFixture {
   test::TempDir dir;
   host::PosixFileSystem files;
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp h{files, programs};
   App& app = h.app;
 

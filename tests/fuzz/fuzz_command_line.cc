@@ -14,6 +14,7 @@
 #include "frontend/command_line.h"
 #include "fuzz/fuzz_support.h"
 #include "records/project_data.h"
+#include "support/fake_runner.h"
 
 namespace kaven {
 namespace {
@@ -63,7 +64,7 @@ struct Fixture {
     listing = fuzz::Listing(root);
 
     host::PosixFileSystem files;
-    host::ProcessRunner none;
+    test::FakeRunner none;
     test::HeadlessApp h(files, none);
     images.push_back(h.app.project);
     for (const char* name : {"PROJ", "OLD", "SHORT", "BROKEN"}) {

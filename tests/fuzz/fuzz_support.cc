@@ -101,12 +101,6 @@ host::DosStatus ScratchOnlyFileSystem::rename(std::string_view from, std::string
   return inside(from) && inside(to) ? PosixFileSystem::rename(from, to) : escape();
 }
 
-int RecordingRunner::run(const std::string& program, std::string_view arguments) {
-  runs.push_back({program, std::string(arguments)});
-  if (onRun) onRun(runs.back());
-  return status;
-}
-
 std::optional<int> ExitCodeOf(const std::function<void()>& part) {
   try {
     part();

@@ -14,6 +14,7 @@
 
 #include "host/files/posix_file_system.h"
 #include "host/process_runner.h"
+#include "support/fake_runner.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 
@@ -77,20 +78,7 @@ class ScratchOnlyFileSystem : public host::PosixFileSystem {
   std::filesystem::path root_;
 };
 
-// Starts nothing: notes each program and its arguments, and answers with
-// status.
-class RecordingRunner : public host::ProcessRunner {
- public:
-  struct Run {
-    std::string program;
-    std::string arguments;
-  };
-  std::vector<Run> runs;
-  int status = 0;
-  std::function<void(const Run&)> onRun;
-
-  int run(const std::string& program, std::string_view arguments) override;
-};
+using RecordingRunner = test::FakeRunner;
 
 // A kaven App on the headless host, its files fenced in below root and its
 // programs only noted.  root is the current directory while it lives, and

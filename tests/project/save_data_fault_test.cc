@@ -16,6 +16,7 @@
 #include "host/files/posix_file_system.h"
 #include "project/save_data.h"
 #include "records/project_data.h"
+#include "support/fake_runner.h"
 #include "support/headless_app.h"
 #include "support/mounted_disk.h"
 #include "support/temp_dir.h"
@@ -31,7 +32,7 @@ const std::string kOldFile = std::string("C:\\OLD") + std::string(45 * 13 - 6, '
 // where the test says.
 struct SaveFixture {
   host::PosixFileSystem files;
-  host::ProcessRunner programs;
+  test::FakeRunner programs;
   test::HeadlessApp h{files, programs};
   App& app = h.app;
   test::WaitScreens screens{h};

@@ -85,6 +85,11 @@ class FaultyFileSystem : public host::FileSystem {
   std::string hostPath(std::string_view dosPath) override { return real_.hostPath(dosPath); }
   std::string currentDirectory() override { return real_.currentDirectory(); }
   host::DosStatus findFiles(std::string_view spec, std::vector<host::FoundFile>& found) override;
+  // Answered through findFiles, so that its faults apply.
+  host::DosStatus findAny(std::string_view spec) override {
+    std::vector<host::FoundFile> found;
+    return findFiles(spec, found);
+  }
   host::DosStatus getAttributes(std::string_view path, int& attributes) override;
   host::DosStatus setAttributes(std::string_view path, int attributes) override;
   host::DosStatus open(std::string_view path, host::OpenMode mode, int& handle) override;
