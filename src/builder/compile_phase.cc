@@ -21,9 +21,8 @@ constexpr int kUserAbort = 1;
 
 // A module is up to date when its source's archive bit is clear and its
 // object file is in the current directory.
-bool NeedsCompile(Dos& dos, const std::string& entry) {
-  const int attributes = GetAttributes(dos, entry);
-  return (attributes & kArchive) != 0 || !FileExists(dos, BaseName(entry) + ".OBJ");
+bool NeedsCompile(Dos& dos, const std::string& entry, const ModuleSource& source) {
+  return (source.attributes & kArchive) != 0 || !FileExists(dos, BaseName(entry) + ".OBJ");
 }
 
 // The module's line on the cleared screen; the compiler writes below it.
@@ -31,13 +30,6 @@ void ShowModuleName(Console& con, const std::string& entry) {
   ClearScreen(con);
   WriteText(con, "Module name: " + UpperCase(entry));
   WriteLine(con, kLineEnd);
-}
-
-// Marks the source as compiled: only the archive bit changes.
-void ClearArchiveBit(Dos& dos, const std::string& entry) {
-  const int attributes = GetAttributes(dos, entry);
-  if (attributes >= 0 && (attributes & kArchive) != 0)
-    SetAttributes(dos, entry, attributes ^ kArchive);
 }
 
 void EndOnScreen(App& app, std::string_view text) {
@@ -77,7 +69,11 @@ void ReportCompilerNotStarted(App& app, const std::string& entry) {
   EndFailedBatch();
 }
 
-bool CompileModule(App& app, const BuildState& build, const std::string& entry) {
+// The source is marked compiled (only its archive bit changes) if it is
+// still as it was before the compiler started: an edit saved meanwhile is
+// compiled next time.
+bool CompileModule(App& app, const BuildState& build, const std::string& entry,
+                   const ModuleSource& source) {
   ShowModuleName(app.console, entry);
   const std::string command =
       build.compilerPrefix + "BC.EXE " + entry + Trim(app.project[CompilerSwitches].view()) + ";";
@@ -90,7 +86,7 @@ bool CompileModule(App& app, const BuildState& build, const std::string& entry) 
     ReportCompilerNotStarted(app, entry);
     return false;
   }
-  ClearArchiveBit(app.dos, entry);
+  ClearArchiveBit(app.dos, entry, source.stamp);
   return true;
 }
 
@@ -98,8 +94,12 @@ bool CompileModule(App& app, const BuildState& build, const std::string& entry) 
 
 bool CompileModules(App& app, const BuildState& build) {
   ShowCursor(app.console);
-  for (const std::string& entry : build.modules)
-    if (NeedsCompile(app.dos, entry) && !CompileModule(app, build, entry)) return false;
+  for (size_t i = 0; i < build.modules.size(); ++i) {
+    const std::string& entry = build.modules[i];
+    const ModuleSource& source = build.sources[i];
+    if (NeedsCompile(app.dos, entry, source) && !CompileModule(app, build, entry, source))
+      return false;
+  }
   return true;
 }
 

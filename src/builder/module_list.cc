@@ -78,10 +78,15 @@ bool FillModuleList(App& app, BuildState& build) {
   return true;
 }
 
-bool AllModulesExist(App& app, const BuildState& build) {
-  for (const std::string& entry : build.modules) {
-    if (!FileExists(app.dos, entry) || ErrorOccurred(app.dos)) {
-      ReportBuildFailure(app, "Could not find " + entry);
+// Each source is looked at once for the build: whether it is there, and
+// what decides whether it compiles.
+bool AllModulesExist(App& app, BuildState& build) {
+  build.sources.assign(build.modules.size(), ModuleSource());
+  for (size_t i = 0; i < build.modules.size(); ++i) {
+    ModuleSource& source = build.sources[i];
+    if (!StampFile(app.dos, build.modules[i], source.attributes, source.stamp) ||
+        ErrorOccurred(app.dos)) {
+      ReportBuildFailure(app, "Could not find " + build.modules[i]);
       return false;
     }
   }

@@ -19,7 +19,8 @@ std::string ModuleListName(std::string_view mainSource);
 // Fills build.modules (and build.sourcePrefix).  A failure is reported, and
 // the result is then false.
 bool FillModuleList(App& app, BuildState& build);
-// Reports the first module whose source file is not there.
-bool AllModulesExist(App& app, const BuildState& build);
+// Reports the first module whose source file is not there; fills
+// build.sources.
+bool AllModulesExist(App& app, BuildState& build);
 
 }  // namespace kaven

@@ -75,4 +75,8 @@ bool Failed(Dos& dos, const host::DosStatus& status) {
   return true;
 }
 
+bool NothingMatched(const host::DosStatus& status) {
+  return status.device < 0 && status.code == host::dos_code::kFileNotFound;
+}
+
 }  // namespace kaven

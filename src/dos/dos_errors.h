@@ -43,6 +43,9 @@ int OpenErrorNumber(const host::DosStatus& status);
 // cannot be made at all, or names a read-only file.
 int CreateErrorNumber(Dos& dos, std::string_view spec, const host::DosStatus& status);
 
+// A search that found nothing, which a test for existence takes as no error.
+bool NothingMatched(const host::DosStatus& status);
+
 // Sets the error number from status when it is a failure; true when it is.
 bool Failed(Dos& dos, const host::DosStatus& status);
 

@@ -36,6 +36,11 @@ void SortStrings(std::vector<std::string>& items, int first, int count, bool des
 std::int32_t FileSize(Dos& dos, std::string_view spec);
 int GetAttributes(Dos& dos, std::string_view spec);
 void SetAttributes(Dos& dos, std::string_view spec, int attr);
+// Whether a regular file is at spec (as FileExists), with its attributes
+// (as GetAttributes: -1 when not known) and its stamp, taken at once.
+bool StampFile(Dos& dos, std::string_view spec, int& attributes, host::FileStamp& stamp);
+// Clears the archive bit of spec while the file still matches stamp.
+void ClearArchiveBit(Dos& dos, std::string_view spec, const host::FileStamp& stamp);
 void DeleteFiles(Dos& dos, std::string_view spec);
 void CreateFile(Dos& dos, std::string_view spec);
 int OpenFile(Dos& dos, std::string_view spec);  // the handle, or -1

@@ -13,10 +13,6 @@ namespace {
 // named again from it, so listings leave them out.
 constexpr size_t kNameSlot = 12;
 
-bool NothingMatched(const host::DosStatus& status) {
-  return status.device < 0 && status.code == host::dos_code::kFileNotFound;
-}
-
 // The matches of spec; false with the error number set when the search
 // failed (nothing found counts as a failure here: 53).
 bool Search(Dos& dos, std::string_view spec, std::vector<host::FoundFile>& found) {

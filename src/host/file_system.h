@@ -80,6 +80,17 @@ struct FoundFile {
   std::int64_t size = 0;
 };
 
+// What the archive mark of a file records: its modification time, its size
+// and its inode number, which a copy that keeps times and attributes
+// (cp -a) cannot keep.
+struct FileStamp {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  std::int64_t size = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 enum class OpenMode { Read, ReadWrite };
 enum class SeekOrigin { Start, Current, End };
 
@@ -106,6 +117,16 @@ class FileSystem {
   virtual DosStatus getAttributes(std::string_view path, int& attributes) = 0;
   // Read-only and archive are kept; hidden and system cannot be changed.
   virtual DosStatus setAttributes(std::string_view path, int attributes) = 0;
+  // A regular file at path as findAny finds one, with its attributes (as
+  // getAttributes answers) and its stamp at this moment, taken together:
+  // code 2 when no regular file is there, 3 when a directory is missing.
+  // A name with wildcards is there when any file matches; its attributes
+  // are then -1 and its stamp matches no file.
+  virtual DosStatus stampFile(std::string_view path, int& attributes, FileStamp& stamp) = 0;
+  // Clears the archive bit of path only while the file still matches stamp:
+  // a file changed since the stamp was taken keeps its bit set.  ok in both
+  // cases.
+  virtual DosStatus clearArchiveBit(std::string_view path, const FileStamp& stamp) = 0;
 
   // Handles are kaven's own numbers from 5 on; 0 to 4 stand for the
   // standard devices, which are never read or written through this layer.

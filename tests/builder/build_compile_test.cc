@@ -62,6 +62,25 @@ TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
   EXPECT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
 }
 
+// An editor saves UTIL.BAS while its compiler runs: the compiler may have
+// read the old text, so the module compiles again next time.  A source that
+// stays as it was is marked compiled.
+TEST_F(CompileTest, AnEditSavedDuringItsCompileIsCompiledNextTime) {
+  tools.onRun = [this](const test::FakeRunner::Run& run) {
+    if (run.arguments.starts_with("SRC\\UTIL.BAS")) dir.write("SRC/UTIL.BAS", "util, edit\r\n");
+  };
+  Build();
+  if (ArchiveSet("SRC\\PROG.BAS")) GTEST_SKIP() << "no extended attributes on this file system";
+  EXPECT_TRUE(ArchiveSet("SRC\\UTIL.BAS"));
+  EXPECT_FALSE(ArchiveSet("LIB\\EXTRA.BAS"));
+
+  tools.onRun = nullptr;
+  tools.runs.clear();
+  Build();
+  EXPECT_EQ(tools.Compiled(), Lines{"SRC\\UTIL.BAS;"});
+  EXPECT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
+}
+
 TEST_F(CompileTest, ALowerCaseEntryLooksForAnObjectWithItsOwnExtension) {
   dir.write("SRC/PROG.MAK", "PROG.BAS\r\nutil.bas\r\n");
   OnMainScreen();

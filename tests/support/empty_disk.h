@@ -33,6 +33,15 @@ class EmptyDisk : public host::FileSystem {
     (void)path, (void)attributes;
     return host::DosStatus::Failed(host::dos_code::kFileNotFound);
   }
+  host::DosStatus stampFile(std::string_view path, int& attributes,
+                            host::FileStamp& stamp) override {
+    stamp = {};
+    return getAttributes(path, attributes);
+  }
+  host::DosStatus clearArchiveBit(std::string_view path, const host::FileStamp& stamp) override {
+    (void)stamp;
+    return setAttributes(path, 0);
+  }
   host::DosStatus open(std::string_view path, host::OpenMode mode, int& handle) override {
     (void)path, (void)mode;
     handle = -1;

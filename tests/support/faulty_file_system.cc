@@ -77,6 +77,20 @@ host::DosStatus FaultyFileSystem::setAttributes(std::string_view path, int attri
   return real_.setAttributes(path, attributes);
 }
 
+host::DosStatus FaultyFileSystem::stampFile(std::string_view path, int& attributes,
+                                            host::FileStamp& stamp) {
+  attributes = -1;
+  stamp = {};
+  if (Fault* f = take(FsOp::GetAttributes, path)) return f->status;
+  return real_.stampFile(path, attributes, stamp);
+}
+
+host::DosStatus FaultyFileSystem::clearArchiveBit(std::string_view path,
+                                                  const host::FileStamp& stamp) {
+  if (Fault* f = take(FsOp::SetAttributes, path)) return f->status;
+  return real_.clearArchiveBit(path, stamp);
+}
+
 host::DosStatus FaultyFileSystem::open(std::string_view path, host::OpenMode mode, int& handle) {
   handle = -1;
   if (Fault* f = take(FsOp::Open, path)) return f->status;

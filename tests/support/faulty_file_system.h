@@ -92,6 +92,11 @@ class FaultyFileSystem : public host::FileSystem {
   }
   host::DosStatus getAttributes(std::string_view path, int& attributes) override;
   host::DosStatus setAttributes(std::string_view path, int attributes) override;
+  // Faults of GetAttributes apply to stampFile, those of SetAttributes to
+  // clearArchiveBit.
+  host::DosStatus stampFile(std::string_view path, int& attributes,
+                            host::FileStamp& stamp) override;
+  host::DosStatus clearArchiveBit(std::string_view path, const host::FileStamp& stamp) override;
   host::DosStatus open(std::string_view path, host::OpenMode mode, int& handle) override;
   host::DosStatus create(std::string_view path, int& handle) override;
   host::DosStatus createReplacement(std::string_view path, int& handle) override;

@@ -15,9 +15,10 @@ namespace {
 
 constexpr const char* kMarkName = "user.kaven.archive";
 
-// "seconds.nanoseconds size", the nanoseconds in nine digits.  Written by
-// hand into a buffer of its own: a no-op build reads the marks of
-// thousands of sources.
+// "seconds.nanoseconds size inode", the nanoseconds in nine digits.  A mark
+// of the older form, without the inode, matches no file: such a source
+// compiles once more.  Written by hand into a buffer of its own: a no-op
+// build reads the marks of thousands of sources.
 class MarkText {
  public:
   explicit MarkText(const FileStamp& stamp) {
@@ -29,6 +30,8 @@ class MarkText {
     end = std::copy(nanoseconds, nanosecondsEnd, end);
     *end++ = ' ';
     end = std::to_chars(end, text_ + sizeof text_, stamp.size).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, text_ + sizeof text_, stamp.inode).ptr;
     length_ = static_cast<size_t>(end - text_);
   }
   std::string_view view() const { return {text_, length_}; }
@@ -57,6 +60,11 @@ int WriteMarkOnReadOnlyFile(const std::string& hostPath, std::string_view mark) 
 }
 
 }  // namespace
+
+FileStamp StampOf(const struct stat& st) {
+  return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, static_cast<std::int64_t>(st.st_size),
+          static_cast<std::uint64_t>(st.st_ino)};
+}
 
 bool ArchiveBitSet(const std::string& hostPath, const FileStamp& stamp) {
   char mark[80];

@@ -13,10 +13,6 @@
 namespace kaven::host {
 namespace {
 
-FileStamp StampOf(const struct stat& st) {
-  return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, static_cast<std::int64_t>(st.st_size)};
-}
-
 int AttributesOf(const std::string& name, const std::string& hostPath, const struct stat& st) {
   int attributes = !name.empty() && name.front() == '.' ? attribute::kHidden : 0;
   if (S_ISDIR(st.st_mode)) return attributes | attribute::kDirectory;
@@ -128,6 +124,34 @@ DosStatus PosixFileSystem::setAttributes(std::string_view path, int attributes) 
     return StatusFromErrno(errno, CallKind::Name);
   if (S_ISDIR(st.st_mode)) return {};
   return ChangeArchiveBit(r.path, StampOf(st), attributes & attribute::kArchive);
+}
+
+// One resolving stat gives the stamp, the mark the archive bit: the two
+// system calls of an up-to-date module in a no-op build.
+DosStatus PosixFileSystem::stampFile(std::string_view spec, int& attributes, FileStamp& stamp) {
+  attributes = -1;
+  stamp = {};
+  DosPath path;
+  if (!ParsedPath(spec, path)) return NotThere(3);
+  if (HasWildcards(path.name)) return findAny(spec);
+  const NameResolver::Resolved r = names_.resolve(path);
+  if (r.code != 0) return NotThere(r.code);
+  struct stat st;
+  if (StatusOf(r, st) != 0 || !S_ISREG(st.st_mode)) return NotThere(2);
+  attributes = AttributesOf(r.name, r.path, st);
+  stamp = StampOf(st);
+  return {};
+}
+
+// The file is looked at afresh: the stamp was taken before its compiler
+// started, and an editor may have saved it since.
+DosStatus PosixFileSystem::clearArchiveBit(std::string_view path, const FileStamp& stamp) {
+  const NameResolver::Resolved r = resolve(path);
+  if (r.code != 0) return NotThere(r.code);
+  struct stat st;
+  if (const int error = StatusOf(r, st)) return StatusFromErrno(error, CallKind::Name);
+  if (!S_ISREG(st.st_mode) || StampOf(st) != stamp) return {};
+  return ChangeArchiveBit(r.path, stamp, false);
 }
 
 DosStatus PosixFileSystem::remove(std::string_view path) {

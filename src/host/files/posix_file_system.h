@@ -26,6 +26,8 @@ class PosixFileSystem : public FileSystem {
   DosStatus findAny(std::string_view spec) override;
   DosStatus getAttributes(std::string_view path, int& attributes) override;
   DosStatus setAttributes(std::string_view path, int attributes) override;
+  DosStatus stampFile(std::string_view path, int& attributes, FileStamp& stamp) override;
+  DosStatus clearArchiveBit(std::string_view path, const FileStamp& stamp) override;
   DosStatus open(std::string_view path, OpenMode mode, int& handle) override;
   DosStatus create(std::string_view path, int& handle) override;
   DosStatus createReplacement(std::string_view path, int& handle) override;

@@ -30,6 +30,12 @@ const DosStatus kNotFound = DosStatus::Failed(dos_code::kFileNotFound);
 const DosStatus kNoPath = DosStatus::Failed(dos_code::kPathNotFound);
 const DosStatus kDenied = DosStatus::Failed(dos_code::kAccessDenied, dos_code::kAccessDenied);
 
+std::uint64_t InodeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
 struct PosixFixture : ::testing::Test {
   TempDir dir;
   PosixFileSystem files;
@@ -452,8 +458,9 @@ TEST_F(PosixFixture, RelativePathsWorkForEveryOperation) {
   EXPECT_FALSE(dir.exists("OTHER.LNK"));
 }
 
-// Marks written by every earlier run must still be read as such: seconds, a
-// point, nine digits of nanoseconds, a blank and the size.
+// The mark holds seconds, a point, nine digits of nanoseconds, the size and
+// the inode number.  A mark of the earlier form, without the inode, reads as
+// changed: such a source compiles once more.
 TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
   dir.write("prog.bas", "abc");
   const timespec times[2] = {{1000000000, 56}, {1000000000, 56}};
@@ -462,18 +469,78 @@ TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
   char mark[80] = {};
   const ssize_t length = getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80);
   if (length < 0) GTEST_SKIP() << "no extended attributes on this file system";
-  EXPECT_EQ(std::string(mark, static_cast<size_t>(length)), "1000000000.000000056 3");
+  const std::string inode = std::to_string(InodeOf(host("prog.bas")));
+  EXPECT_EQ(std::string(mark, static_cast<size_t>(length)), "1000000000.000000056 3 " + inode);
+
+  int a = -1;
+  const std::string earlier = "1000000000.000000056 3";
+  ASSERT_EQ(
+      setxattr(host("prog.bas").c_str(), "user.kaven.archive", earlier.data(), earlier.size(), 0),
+      0);
+  EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
+  EXPECT_EQ(a, attribute::kArchive);
 
   const timespec later[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
   ASSERT_EQ(utimensat(AT_FDCWD, host("prog.bas").c_str(), later, 0), 0);
-  int a = -1;
-  EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
-  EXPECT_EQ(a, attribute::kArchive);
-  const std::string stored = "1700000000.123456789 3";
+  const std::string stored = "1700000000.123456789 3 " + inode;
   ASSERT_EQ(
       setxattr(host("prog.bas").c_str(), "user.kaven.archive", stored.data(), stored.size(), 0), 0);
   EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
   EXPECT_EQ(a, 0);
+}
+
+// A copy that keeps the times, the size and the extended attributes (cp -a,
+// rsync -aX, tar --xattrs) is a new file all the same: its bit is set.
+TEST_F(PosixFixture, CopyKeepingTimesAndMarkIsChanged) {
+  dir.write("prog.bas", "PRINT 1\r\n");
+  ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
+  if (attributes("prog.bas") & attribute::kArchive)
+    GTEST_SKIP() << "no extended attributes on this file system";
+  const std::string copy = "cp -a " + host("prog.bas") + " " + host("copy.bas") + " && mv " +
+                           host("copy.bas") + " " + host("prog.bas");
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  char mark[80];
+  ASSERT_GT(getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80), 0)
+      << "the copy kept the mark";
+  EXPECT_EQ(attributes("prog.bas"), attribute::kArchive);
+}
+
+// The stamp is taken with the attributes; the bit is cleared against it
+// only while the file still matches it, so an edit saved in between (while
+// the module compiled) keeps the bit set.
+TEST_F(PosixFixture, ArchiveBitClearedOnlyWhileTheStampMatches) {
+  dir.write("prog.bas", "PRINT 1\r\n");
+  dir.write("edited.bas", "PRINT 1\r\n");
+  int a = 0;
+  FileStamp stamp, editedStamp;
+  ASSERT_EQ(files.stampFile(dos("PROG.BAS"), a, stamp), kOk);
+  EXPECT_EQ(a, attribute::kArchive);
+  EXPECT_EQ(stamp.size, 9);
+  EXPECT_EQ(stamp.inode, InodeOf(host("prog.bas")));
+  ASSERT_EQ(files.stampFile(dos("edited.bas"), a, editedStamp), kOk);
+
+  dir.write("edited.bas", "PRINT 2\r\n");  // saved while it compiled
+  EXPECT_EQ(files.clearArchiveBit(dos("edited.bas"), editedStamp), kOk);
+  EXPECT_EQ(attributes("edited.bas"), attribute::kArchive);
+
+  makeReadOnly("prog.bas");
+  EXPECT_EQ(files.clearArchiveBit(dos("prog.bas"), stamp), kOk);
+  const int cleared = attributes("prog.bas");
+  if (cleared & attribute::kArchive) GTEST_SKIP() << "no extended attributes on this file system";
+  EXPECT_EQ(cleared, attribute::kReadOnly);
+
+  // Not a regular file, or not there: no stamp.
+  dir.write("sub/x.bas", "");
+  for (const std::string name : {"sub", "none.bas", "nodir\\x.bas"}) {
+    EXPECT_NE(files.stampFile(dos(name), a, stamp), kOk) << name;
+    EXPECT_EQ(a, -1) << name;
+  }
+  EXPECT_EQ(files.stampFile(dos("nodir\\x.bas"), a, stamp), kNoPath);
+  // A wildcard name is there when something matches; its stamp matches nothing.
+  EXPECT_EQ(files.stampFile(dos("ED*.BAS"), a, stamp), kOk);
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(files.clearArchiveBit(dos("edited.bas"), stamp), kOk);
+  EXPECT_EQ(attributes("edited.bas"), attribute::kArchive);
 }
 
 TEST(ErrnoStatus, HostFailuresReadAsDos) {
