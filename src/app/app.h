@@ -37,6 +37,9 @@ struct App {
   bool CompileOnly = false;
   bool DataLoaded = false;
   bool HelpLoaded = false;
+  // How many modules a build compiles at once (/J n); 1 compiles one after
+  // the other.
+  int Jobs = 1;
   std::string ProgramDirectory;
 
   // Cells 1 to 14000 are the seven help pages; cell 0 is not used.

@@ -24,8 +24,11 @@ constexpr int kFailureExit = 50;
 // over.
 constexpr std::string_view kWordSeparators = " \t";
 
+constexpr int kMostJobs = 64;
+
 struct CommandLine {
   bool readRequest = false;
+  bool badSwitch = false;
   std::string dataFile;
 };
 
@@ -33,6 +36,31 @@ std::vector<std::string> Words(std::string_view tail) {
   std::vector<std::string> words(static_cast<size_t>(CountSeparators(tail, kWordSeparators)) + 1);
   SplitWords(tail, kWordSeparators, words);
   return words;
+}
+
+// The n of "/J n", from 1 to 64; 0 for anything else.
+int JobCount(std::string_view text) {
+  if (text.empty() || text.size() > 2) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n <= kMostJobs ? n : 0;
+}
+
+// "/J n" takes the next word as its count ("/Jn" alike); a count that is
+// missing or out of range refuses the command line.  The words taken.
+size_t TakeJobs(App& app, CommandLine& line, const std::vector<std::string>& words, size_t i) {
+  size_t taken = 1;
+  std::string_view count = std::string_view(words[i]).substr(2);
+  if (count.empty()) {
+    while (i + taken < words.size() && words[i + taken].empty()) ++taken;
+    if (i + taken < words.size()) count = words[i + taken++];
+  }
+  if (const int jobs = JobCount(count)) app.Jobs = jobs;
+  else line.badSwitch = true;
+  return taken;
 }
 
 // "/L", the form the usage message names, reads the data file as "/R" does.
@@ -73,9 +101,17 @@ void ReadNamedDataFile(App& app, const std::string& name) {
 
 void ReadCommandLine(App& app, std::string_view tail) {
   CommandLine line;
-  for (const std::string& word : Words(UpperCase(tail))) TakeWord(app, line, word);
+  const std::vector<std::string> words = Words(UpperCase(tail));
+  for (size_t i = 0; i < words.size();) {
+    if (words[i].starts_with("/J")) {
+      i += TakeJobs(app, line, words, i);
+    } else {
+      TakeWord(app, line, words[i]);
+      ++i;
+    }
+  }
 
-  if (line.dataFile.find('/') != std::string::npos)
+  if (line.badSwitch || line.dataFile.find('/') != std::string::npos)
     Fail(app, "Invalid switch.  " + std::string(kUsage));
   const std::string name = DataFileName(line.dataFile);
   const bool named = !IsBlank(name);

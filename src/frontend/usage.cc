@@ -18,6 +18,8 @@ Switches (upper or lower case):
                  output, end with exit code 0 on success and 50 on failure
   /CO datafile   compile only; with a data file and without /L or /R the
                  build runs unattended as with /C
+  /J n           compile up to n modules at once (n from 1 to 64); the
+                 output of each module is shown whole, in list order
   --help         show this text
   --version      show the version
 

@@ -109,6 +109,20 @@ TEST(ReadCommandLineTest, SwitchesAndTheDataFileRead) {
   }
 }
 
+// "/J n" sets how many modules compile at once; it reads no data file.
+TEST(ReadCommandLineTest, JobsSwitch) {
+  const std::pair<const char*, int> cases[] = {
+      {"/R PROJ", 1},         {"/J 8 /R PROJ", 8}, {"/R PROJ /j 64", 64}, {"/J1 /R PROJ", 1},
+      {"/J  12 /R PROJ", 12}, {"/J 2 /J 3", 3},    {"/j\t4", 4},
+  };
+  for (const auto& [tail, jobs] : cases) {
+    CommandLineFixture f;
+    EXPECT_EQ(f.run(tail), std::nullopt) << tail;
+    EXPECT_EQ(f.app.Jobs, jobs) << tail;
+    EXPECT_EQ(f.h.out.text, "") << tail;
+  }
+}
+
 TEST(ReadCommandLineTest, RefusedTailsWriteWhyAndEndWith50) {
   const std::string usage = "\r\nInvalid switch.  Usage is KAVEN [/Q] [/L | /C | /CO datafile]\r\n";
   const std::string notFound = "\r\nData file not found or disk error\r\n";
@@ -117,9 +131,24 @@ TEST(ReadCommandLineTest, RefusedTailsWriteWhyAndEndWith50) {
     std::string output;
   };
   const Case cases[] = {
-      {"/X", usage},           {"/C PROJ /X", usage}, {"/R ../PROJ", usage},
-      {"/q /co proj/", usage}, {"/R NOPE", notFound}, {"/C NOPE", notFound},
-      {"/CO NOPE", notFound},  {"/R SUB", notFound},  {"/R ..\\OUT", notFound},
+      {"/X", usage},
+      {"/C PROJ /X", usage},
+      {"/R ../PROJ", usage},
+      {"/q /co proj/", usage},
+      {"/R NOPE", notFound},
+      {"/C NOPE", notFound},
+      {"/CO NOPE", notFound},
+      {"/R SUB", notFound},
+      {"/R ..\\OUT", notFound},
+      // A count of jobs that is missing or not from 1 to 64, wherever it stands.
+      {"/C PROJ /J", usage},
+      {"/J /C PROJ", usage},
+      {"/J 0 /C PROJ", usage},
+      {"/J 65 /R PROJ", usage},
+      {"/J X /R PROJ", usage},
+      {"/J -1 /R PROJ", usage},
+      {"/J 008 /R PROJ", usage},
+      {"/JX /R PROJ", usage},
   };
   for (const Case& c : cases) {
     CommandLineFixture f;
