@@ -71,7 +71,8 @@ void RunEditor(App& app) {
     return;
   }
   ClearScreen(app.console);
-  RunProgram(app, path, true);
+  // However the editor ended, the main screen comes back as it was.
+  static_cast<void>(RunProgram(app, path, true));
   DrawMainScreen(app);
 }
 

@@ -116,9 +116,8 @@ TEST(RunProgram, TheChildsStatusComesBackAndTheEditorGetsTheFullScreenBack) {
 
 TEST(RunProgram, ConsecutiveCommandsEachStartTheirOwnProgram) {
   Fixture f;
-  RunProgram(f.app, "C:\\A\\LONGER\\NAME.EXE x");
-  RunProgram(f.app, "B.EXE");
-  RunProgram(f.app, "C:\\MIDDLE.EXE y z");
+  for (const char* command : {"C:\\A\\LONGER\\NAME.EXE x", "B.EXE", "C:\\MIDDLE.EXE y z"})
+    EXPECT_EQ(RunProgram(f.app, command), 0);
   Events runs;
   for (const std::string& e : f.events)
     if (e.starts_with("run ")) runs.push_back(e);
