@@ -7,6 +7,7 @@
 #include "app/run_program.h"
 #include "builder/compile_phase.h"
 #include "builder/link_phase.h"
+#include "builder/module_outputs.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 
@@ -15,13 +16,18 @@ namespace {
 
 constexpr int kNotRun = -2;  // no status: the command never started
 
-// The build's batch as it runs: the screen of each command as it starts,
-// the archive bit of each module that compiled, and every status.
+// The build's batch as it runs: the screen of each command as it starts
+// (with several compiles at once, of each module in list order as its turn
+// comes), the archive bit of each module that compiled, and every status.
 class BuildBatch : public host::BatchObserver {
  public:
   BuildBatch(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
              int& finish)
-      : app_(app), pending_(std::move(pending)), finish_(finish) {
+      : app_(app),
+        pending_(std::move(pending)),
+        finish_(finish),
+        sideBySide_(app.Jobs > 1),
+        outputs_(app.console, pending_) {
     for (const PendingModule& module : pending_)
       calls_.push_back({CompileCommand(app, build, module.entry)});
     if (withLink) calls_.push_back({LinkCommand(build), /*afterAll=*/true});
@@ -31,17 +37,24 @@ class BuildBatch : public host::BatchObserver {
   const std::vector<ProgramCall>& calls() const { return calls_; }
   bool isLink(std::size_t i) const { return i >= pending_.size(); }
 
+  host::BatchOptions options() const { return {.jobs = app_.Jobs, .keepOutputApart = sideBySide_}; }
+
   void starting(std::size_t i) override {
     if (!isLink(i)) {
-      ShowModuleName(app_.console, pending_[i].entry);
+      if (!sideBySide_) ShowModuleName(app_.console, pending_[i].entry);
       return;
     }
     ClearScreen(app_.console);
     finish_ = -1;
   }
-  void output(std::size_t, std::string_view text) override { WriteText(app_.console, text); }
+  void output(std::size_t i, std::string_view text) override {
+    if (!sideBySide_) WriteText(app_.console, text);
+    else if (isLink(i)) ShowChildOutput(app_.console, text);
+    else outputs_.add(i, text);
+  }
   bool ended(std::size_t i, int status) override {
     statuses_[i] = status;
+    if (sideBySide_ && !isLink(i)) outputs_.ended(i, status != 0);
     if (status != 0) return false;
     // Only the archive bit changes, and only while the source is as it was.
     if (!isLink(i)) ClearArchiveBit(app_.dos, pending_[i].entry, pending_[i].stamp);
@@ -66,6 +79,8 @@ class BuildBatch : public host::BatchObserver {
   int& finish_;
   std::vector<ProgramCall> calls_;
   std::vector<int> statuses_;
+  bool sideBySide_;
+  ModuleOutputs outputs_;
 };
 
 }  // namespace
@@ -78,7 +93,7 @@ void RunBuild(App& app, const BuildState& build, int& finish) {
   {
     std::optional<ResponseFileGuard> written;
     if (linkJoins) written.emplace(app.dos);
-    RunPrograms(app, batch.calls(), {}, batch);
+    RunPrograms(app, batch.calls(), batch.options(), batch);
   }
   if (!batch.compilesWentWell()) return;
   if (app.CompileOnly) finish = 1;

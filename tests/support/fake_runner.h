@@ -1,8 +1,11 @@
 // The stand-in for child programs: starts nothing, notes every run, and
 // answers with the status the test sets (or the answer it installs).  A
-// batch runs one command after the other, as run() would.
+// batch runs one command after the other, as run() would; with outOfOrder
+// and more than one job, as side by side, with the commands ending out of
+// order.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -30,6 +33,16 @@ class FakeRunner : public host::ProcessRunner {
   std::function<void(const Run&)> onRun;
   // When set, gives the status of each run in place of status.
   std::function<int(const Run&)> answer;
+  // A batch of jobs > 1 starts up to jobs commands in list order (each a
+  // run(), so noted as it starts) and ends the one started last first; a
+  // command marked afterAll starts only when nothing runs and every earlier
+  // one ended with 0.
+  bool outOfOrder = false;
+  // What each run writes, handed to the observer in two pieces before the
+  // run ends when the batch keeps output apart.
+  std::function<std::string(const Run&)> writes;
+  // The most commands that ran at once in a batch.
+  std::size_t mostAtOnce = 0;
 
   int run(const std::string& program, std::string_view arguments) override {
     runs.push_back({program, std::string(arguments)});
@@ -37,10 +50,48 @@ class FakeRunner : public host::ProcessRunner {
     if (onRun) onRun(started);
     return answer ? answer(started) : status;
   }
-  void runBatch(std::span<const host::Command> commands, const host::BatchOptions&,
+  void runBatch(std::span<const host::Command> commands, const host::BatchOptions& options,
                 host::BatchObserver& observer) override {
     batches.emplace_back(commands.begin(), commands.end());
-    host::RunInTurn(*this, commands, observer);
+    if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
+    else host::RunInTurn(*this, commands, observer);
+  }
+
+ private:
+  struct Started {
+    std::size_t index;
+    int status;
+    std::string text;
+  };
+
+  void RunOutOfOrder(std::span<const host::Command> commands, const host::BatchOptions& options,
+                     host::BatchObserver& observer) {
+    std::vector<Started> running;
+    std::size_t next = 0;
+    bool stopped = false, allWell = true;
+    for (;;) {
+      while (!stopped && next < commands.size() &&
+             running.size() < static_cast<std::size_t>(options.jobs)) {
+        const host::Command& command = commands[next];
+        if (command.afterAll && !running.empty()) break;
+        if (command.afterAll && !allWell) stopped = true;
+        if (stopped) break;
+        observer.starting(next);
+        const int result = run(command.program, command.arguments);
+        running.push_back({next++, result, writes ? writes(runs.back()) : std::string()});
+        mostAtOnce = std::max(mostAtOnce, running.size());
+      }
+      if (running.empty()) return;
+      const Started done = running.back();
+      running.pop_back();
+      if (options.keepOutputApart && !done.text.empty()) {
+        const std::size_t half = done.text.size() / 2;
+        observer.output(done.index, std::string_view(done.text).substr(0, half));
+        observer.output(done.index, std::string_view(done.text).substr(half));
+      }
+      if (done.status != 0) allWell = false;
+      if (!observer.ended(done.index, done.status)) stopped = true;
+    }
   }
 };
 

@@ -1,0 +1,144 @@
+// Several modules compiling at once (/J n): the same build as one after the
+// other, its output in list order, the first failure in list order told, and
+// nothing started after a failure.
+#include <gtest/gtest.h>
+
+#include "build_fixture.h"
+#include "dos/text_utils.h"
+
+namespace kaven {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kModules = {"A", "B", "C", "D", "E", "F"};
+
+// A program of six modules whose compilers end out of order: the one
+// started last ends first.  Each compiler writes two lines.
+struct JobsTest : test::BuildFixture {
+  JobsTest() {
+    std::string list;
+    for (const std::string& m : kModules) {
+      dir.write("SRC/" + m + ".BAS", m + "\r\n");
+      list += m + ".BAS\r\n";
+    }
+    dir.write("SRC/PROG.MAK", list);
+    tools.outOfOrder = true;
+    tools.writes = [](const test::FakeRunner::Run& run) { return Said(run); };
+  }
+  // Tests of many cases build one program for each.
+  void TestBody() override {}
+  static std::string Said(const test::FakeRunner::Run& run) {
+    if (run.tool() != "BC.EXE") return "linked\n";
+    return "compiling " + run.arguments + "\n" + "done\n";
+  }
+  // The same build one module after the other: each compiler writes on
+  // standard output itself.
+  void OneAfterTheOther() {
+    app.Jobs = 1;
+    tools.onRun = [this](const test::FakeRunner::Run& run) { h.out.text += Said(run); };
+  }
+  static std::string Source(const std::string& m) { return "SRC\\" + m + ".BAS"; }
+  Lines Compiled() const {
+    Lines names;
+    for (const std::string& arguments : tools.Compiled())
+      names.push_back(arguments.substr(4, arguments.find('.') - 4));
+    return names;
+  }
+  std::string ArchiveBits() {
+    std::string bits;
+    for (const std::string& m : kModules) bits += ArchiveSet(Source(m)) ? m : ".";
+    return bits;
+  }
+};
+
+// Batch mode: the output is the serial build's, line for line, and every
+// module compiled has its archive bit cleared.
+TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
+  app.Jobs = 4;
+  ASSERT_EQ(BatchBuild(), 0);
+  const std::string sideBySide = Output();
+  EXPECT_EQ(tools.mostAtOnce, 4u);
+  EXPECT_EQ(Compiled(), kModules);
+  EXPECT_EQ(tools.Linked(), Lines{"@linktemp"});
+  EXPECT_EQ(tools.runs.back().tool(), "LINK.EXE");
+  if (ArchiveSet(Source("A"))) GTEST_SKIP() << "no extended attributes on this file system";
+  EXPECT_EQ(ArchiveBits(), "......");
+
+  for (const std::string& m : kModules) std::filesystem::remove(dir.path() / (m + ".OBJ"));
+  h.out.text.clear();
+  tools.runs.clear();
+  OneAfterTheOther();
+  ASSERT_EQ(BatchBuild(), 0);
+  EXPECT_EQ(sideBySide, Output());
+  EXPECT_NE(Output().find("Module name: SRC\\A.BAS\r\n\r\ncompiling SRC\\A.BAS;\ndone\n"
+                          "Module name: SRC\\B.BAS\r\n"),
+            std::string::npos)
+      << Output();
+}
+
+// A to D run, and D, started last, ends first and fails: nothing after it
+// starts, A to C finish (those that end well are marked compiled), and the
+// first failing module in list order is told after the output of the
+// modules before it.
+TEST_F(JobsTest, AFailureStartsNothingMoreAndTheFirstInListOrderIsTold) {
+  struct Case {
+    std::vector<std::pair<std::string, int>> rules;
+    std::string told;
+    std::string shownLast;
+  };
+  const Case cases[] = {
+      {{{"D.BAS", 1}}, "\r\nErrors in SRC\\D.BAS\r\n", "D"},
+      {{{"D.BAS", 1}, {"C.BAS", 2}}, "\r\nErrors in SRC\\C.BAS\r\n", "C"},
+      {{{"D.BAS", 256}, {"B.BAS", 5}}, "\r\nErrors in SRC\\B.BAS\r\n", "B"},
+      {{{"C.BAS", 256}, {"D.BAS", 256}}, "\r\n    KAVEN.EXE - Batch aborted by user\r\n", "C"},
+  };
+  for (const Case& c : cases) {
+    JobsTest t;
+    t.app.Jobs = 4;
+    t.tools.compileRules = c.rules;
+    EXPECT_EQ(t.BatchBuild(), 50);
+    EXPECT_EQ(t.Compiled(), (Lines{"A", "B", "C", "D"}));  // E and F never start
+    EXPECT_EQ(t.tools.Linked(), Lines{});
+    const std::string out = t.Output();
+    const std::string last = "Module name: SRC\\" + c.shownLast + ".BAS\r\n";
+    ASSERT_NE(out.find(last), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with(c.told)) << out;
+    // Nothing after the failure told is shown.
+    EXPECT_EQ(out.find("Module name: ", out.find(last) + 1), std::string::npos) << out;
+    if (t.ArchiveSet(Source("A"))) continue;  // no extended attributes
+    std::string bits;
+    for (const std::string& m : kModules) {
+      bool failed = false;
+      for (const auto& [text, status] : c.rules) failed |= text == m + ".BAS";
+      bits += failed || m == "E" || m == "F" ? m : ".";
+    }
+    EXPECT_EQ(t.ArchiveBits(), bits) << c.told;
+  }
+}
+
+// On the main screen the failure is told under the failing module's own
+// output, with the serial build's texts.
+TEST_F(JobsTest, OnTheScreenTheFailingModulesOutputCarriesTheStatusLine) {
+  const std::pair<int, std::string> cases[] = {
+      {1, "SRC\\C.BAS has errors  - press any key"},
+      {256, "User abort  - press any key"},
+  };
+  for (const auto& [status, line] : cases) {
+    JobsTest t;
+    t.app.Jobs = 3;
+    t.tools.compileRules = {{"C.BAS", status}};
+    t.OnMainScreen();
+    test::WaitScreens waits(t.h);
+    t.Build();
+    ASSERT_EQ(waits.count(), 1u);
+    EXPECT_EQ(Trim(waits.row(0, 25, 14)), line);
+    EXPECT_EQ(Trim(waits.row(0, 1)), "Module name: SRC\\C.BAS");
+    EXPECT_EQ(Trim(waits.row(0, 3)), "compiling SRC\\C.BAS;");
+    EXPECT_EQ(Trim(waits.row(0, 4)), "done");
+    EXPECT_EQ(t.Compiled(), (Lines{"A", "B", "C"}));
+  }
+}
+
+}  // namespace
+}  // namespace kaven
