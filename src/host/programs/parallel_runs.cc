@@ -31,8 +31,9 @@ bool Startable(const std::string& program) {
 struct Child {
   std::size_t index = 0;
   pid_t pid = -1;
-  int output = -1;  // the read end of its pipe; -1 once closed
-  int pidFd = -1;   // readable once the child has ended; -1 where there is none
+  int output = -1;   // the read end of its pipe; -1 once closed
+  int pidFd = -1;    // readable once the child has ended; -1 where there is none
+  bool due = false;  // it wrote or ended since the last look, or may have
 };
 
 void Close(int& fd) {
@@ -94,17 +95,20 @@ class Children {
 };
 
 // Sleeps until a child writes or ends, a signal arrives, or some time has
-// gone by.
-void WaitForActivity(const std::vector<Child>& children) {
-  std::vector<pollfd> watched;
+// gone by; marks the children to look at.
+void WaitForActivity(std::vector<Child>& children, std::vector<pollfd>& watched) {
+  watched.clear();
   bool everyEndSeen = true;
   for (const Child& child : children) {
-    if (child.output >= 0) watched.push_back({child.output, POLLIN, 0});
-    if (child.pidFd >= 0) watched.push_back({child.pidFd, POLLIN, 0});
-    else everyEndSeen = false;
+    watched.push_back({child.output, POLLIN, 0});  // a closed one (-1) is passed over
+    watched.push_back({child.pidFd, POLLIN, 0});
+    everyEndSeen &= child.pidFd >= 0;
   }
   const int timeout = everyEndSeen ? kLookAgainMs * 10 : kLookAgainMs;
-  ::poll(watched.data(), watched.size(), timeout);
+  const bool timedOut = ::poll(watched.data(), watched.size(), timeout) <= 0;
+  for (std::size_t k = 0; k < children.size(); ++k)
+    children[k].due = timedOut || children[k].pidFd < 0 || watched[2 * k].revents != 0 ||
+                      watched[2 * k + 1].revents != 0;
 }
 
 // Hands what the child has written so far to the observer; closes the pipe
@@ -143,7 +147,7 @@ class SideBySide {
     for (;;) {
       startWhatMay();
       if (children_.list().empty()) return;
-      WaitForActivity(children_.list());
+      WaitForActivity(children_.list(), watched_);
       if (signals.takeInterrupt()) {
         stopped_ = true;
         children_.interruptAll();
@@ -174,6 +178,10 @@ class SideBySide {
     std::vector<Child>& list = children_.list();
     for (std::size_t k = 0; k < list.size();) {
       Child& child = list[k];
+      if (!child.due) {
+        ++k;
+        continue;
+      }
       TakeOutput(child, observer_);
       int status = 0;
       if (!Ended(child, status)) {
@@ -199,6 +207,7 @@ class SideBySide {
   std::size_t jobs_;
   BatchObserver& observer_;
   Children children_;
+  std::vector<pollfd> watched_;
   std::size_t next_ = 0;
   bool stopped_ = false;
   bool allWell_ = true;
