@@ -1,7 +1,9 @@
 #include "host/files/archive_mark.h"
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +43,28 @@ class MarkText {
   size_t length_ = 0;
 };
 
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464  // Linux 6.13, the same number on every architecture
+#endif
+
+// The argument block of getxattrat.
+struct XattrArgs {
+  std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
+
+// getxattrat(2), which glibc does not name yet; -1 with errno as getxattr.
+ssize_t GetMarkAt(int directoryFd, const std::string& name, char* mark, std::size_t size) {
+  XattrArgs args{reinterpret_cast<std::uintptr_t>(mark), static_cast<std::uint32_t>(size), 0};
+  return ::syscall(SYS_getxattrat, directoryFd, name.c_str(), 0, kMarkName, &args, sizeof args);
+}
+
+bool MarkMatches(const char* mark, ssize_t length, const FileStamp& stamp) {
+  return length > 0 &&
+         std::string_view(mark, static_cast<size_t>(length)) == MarkText(stamp).view();
+}
+
 bool NoExtendedAttributes(int error) { return error == ENOTSUP || error == ENOSYS; }
 
 int WriteMark(const std::string& hostPath, std::string_view mark) {
@@ -68,9 +92,15 @@ FileStamp StampOf(const struct stat& st) {
 
 bool ArchiveBitSet(const std::string& hostPath, const FileStamp& stamp) {
   char mark[80];
-  const ssize_t length = getxattr(hostPath.c_str(), kMarkName, mark, sizeof mark);
-  if (length <= 0) return true;
-  return std::string_view(mark, static_cast<size_t>(length)) != MarkText(stamp).view();
+  return !MarkMatches(mark, getxattr(hostPath.c_str(), kMarkName, mark, sizeof mark), stamp);
+}
+
+bool ArchiveBitSetAt(int directoryFd, const std::string& directory, const std::string& name,
+                     const FileStamp& stamp) {
+  char mark[80];
+  const ssize_t length = GetMarkAt(directoryFd, name, mark, sizeof mark);
+  if (length < 0 && errno == ENOSYS) return ArchiveBitSet(directory + "/" + name, stamp);
+  return !MarkMatches(mark, length, stamp);
 }
 
 DosStatus ChangeArchiveBit(const std::string& hostPath, const FileStamp& stamp, bool set) {

@@ -16,6 +16,11 @@ namespace kaven::host {
 
 FileStamp StampOf(const struct stat& st);
 bool ArchiveBitSet(const std::string& hostPath, const FileStamp& stamp);
+// The same for the file name in the open directory (a lookup of one name
+// instead of a whole path); where the kernel cannot read an attribute
+// through a directory, through the path of directory and name.
+bool ArchiveBitSetAt(int directoryFd, const std::string& directory, const std::string& name,
+                     const FileStamp& stamp);
 // Clearing writes the mark (also on a read-only file); setting removes it.
 // A file system without extended attributes takes both without complaint.
 DosStatus ChangeArchiveBit(const std::string& hostPath, const FileStamp& stamp, bool set);

@@ -40,22 +40,28 @@ std::string_view WithoutTrailingFill(std::string_view spec) {
 
 DosPath ParseDosPath(std::string_view spec) {
   DosPath path;
+  ParseDosPath(spec, path);
+  return path;
+}
+
+void ParseDosPath(std::string_view spec, DosPath& path) {
   const bool drive = spec.size() >= 2 && spec[1] == ':' &&
                      ((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= 'a' && spec[0] <= 'z'));
   if (drive) spec.remove_prefix(2);
   path.absolute = !spec.empty() && IsSeparator(spec.front());
   // Each run of separators ends a component; what follows the last one is
   // the name.
-  path.directories.reserve(
-      static_cast<size_t>(std::count_if(spec.begin(), spec.end(), IsSeparator)));
-  size_t begin = 0;
+  size_t count = 0, begin = 0;
   for (size_t i = 0; i < spec.size(); ++i) {
     if (!IsSeparator(spec[i])) continue;
-    if (i > begin) path.directories.emplace_back(spec.substr(begin, i - begin));
+    if (i > begin) {
+      if (count == path.directories.size()) path.directories.emplace_back();
+      path.directories[count++].assign(spec.substr(begin, i - begin));
+    }
     begin = i + 1;
   }
-  path.name = spec.substr(begin);
-  return path;
+  path.directories.resize(count);
+  path.name.assign(spec.substr(begin));
 }
 
 bool SameName(std::string_view a, std::string_view b) {

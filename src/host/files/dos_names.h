@@ -24,6 +24,9 @@ std::string_view WithoutTrailingFill(std::string_view spec);
 // A drive letter ("C:") with or without a separator after it; both
 // separators.  The trailing fill must already be gone.
 DosPath ParseDosPath(std::string_view spec);
+// The same into path, whose storage is reused: taking apart path after path
+// allocates nothing once the longest has been seen.
+void ParseDosPath(std::string_view spec, DosPath& path);
 // Letters A to Z and a to z alike; every other byte stands for itself.
 bool SameName(std::string_view a, std::string_view b);
 std::string FoldedName(std::string_view name);

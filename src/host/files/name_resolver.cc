@@ -1,6 +1,7 @@
 #include "host/files/name_resolver.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,16 @@ std::string AbsoluteHostPath(const std::string& path) {
   return JoinHostPath(CurrentHostDirectory(), path.starts_with("./") ? path.substr(2) : path);
 }
 
+NameResolver::~NameResolver() { forget(); }
+
+void NameResolver::forget() {
+  cache_.clear();
+  directories_.clear();
+  lookups_.clear();
+  for (const auto& [directory, fd] : directoryFds_) ::close(fd);
+  directoryFds_.clear();
+}
+
 void NameResolver::endScope() {
   if (depth_ > 0 && --depth_ == 0) forget();
 }
@@ -136,12 +147,14 @@ const std::vector<std::string>* NameResolver::names(const std::string& directory
 }
 
 const std::string* NameResolver::hostDirectory(const DosPath& dosPath) {
-  std::string key = dosPath.absolute ? "/" : "";
+  key_.clear();
+  if (dosPath.absolute) key_ += '/';
   for (const std::string& part : dosPath.directories) {
-    key += part;
-    key += '/';
+    key_ += part;
+    key_ += '/';
   }
-  if (const auto kept = directories_.find(key); kept != directories_.end()) return &kept->second;
+  if (const auto kept = directories_.find(key_); kept != directories_.end()) return &kept->second;
+  std::string key = key_;
   std::string directory = dosPath.absolute ? "/" : ".";
   if (!dosPath.directories.empty()) {
     DosPath parent{dosPath.absolute, dosPath.directories, dosPath.directories.back()};
@@ -160,6 +173,22 @@ NameResolver::Listing* NameResolver::trustedListing(const DosPath& dosPath,
   if (directory == nullptr) return nullptr;
   if (const auto kept = cache_.find(*directory); kept != cache_.end()) return &kept->second;
   return ++lookups_[*directory] < kListAfter ? nullptr : listing(*directory);
+}
+
+int NameResolver::directoryFd(const std::string& directory) {
+  if (const auto kept = directoryFds_.find(directory); kept != directoryFds_.end())
+    return kept->second;
+  const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) directoryFds_.emplace(directory, fd);
+  return fd;
+}
+
+bool NameResolver::openDirectory(const DosPath& dosPath, OpenDirectory& directory) {
+  if (depth_ == 0 || !trusted_) return false;
+  directory.path = hostDirectory(dosPath);
+  if (directory.path == nullptr) return false;
+  directory.fd = directoryFd(*directory.path);
+  return directory.fd >= 0;
 }
 
 int NameResolver::regularFile(const DosPath& dosPath) {

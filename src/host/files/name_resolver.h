@@ -35,7 +35,22 @@ class NameResolver {
     struct stat status {};
   };
 
+  NameResolver() = default;
+  ~NameResolver();
+  NameResolver(const NameResolver&) = delete;
+  NameResolver& operator=(const NameResolver&) = delete;
+
   Resolved resolve(const DosPath& dosPath);
+
+  // The directory of a path, open for lookups of one name in it.
+  struct OpenDirectory {
+    int fd = -1;
+    const std::string* path = nullptr;  // its host path
+  };
+  // The directory of dosPath's last component while listings are trusted:
+  // found once for the scope and kept open with the listings; false outside
+  // a trusted scope or when it cannot be opened (resolve the path then).
+  bool openDirectory(const DosPath& dosPath, OpenDirectory& directory);
   // 0 when a regular file (links followed) is at dosPath, else 2 or 3 as in
   // Resolved::code.
   int regularFile(const DosPath& dosPath);
@@ -53,11 +68,7 @@ class NameResolver {
     lookups_.clear();
   }
   // Forgets every listing kept: names were made, removed or changed.
-  void forget() {
-    cache_.clear();
-    directories_.clear();
-    lookups_.clear();
-  }
+  void forget();
 
  private:
   struct Listing {
@@ -80,6 +91,8 @@ class NameResolver {
   // The host directory that holds the last component of dosPath, kept for
   // the scope while the listings are trusted; nullptr when there is none.
   const std::string* hostDirectory(const DosPath& dosPath);
+  // The directory open for lookups relative to it; -1 when it cannot be.
+  int directoryFd(const std::string& directory);
   // The listing of the directory of dosPath, while the listings are trusted
   // and once that directory has been looked into often enough to be worth
   // reading whole; nullptr otherwise.
@@ -94,6 +107,8 @@ class NameResolver {
   Listing scratch_;  // the listing of the last lookup outside a scope
   std::unordered_map<std::string, std::string> directories_;  // DOS directories, host paths
   std::unordered_map<std::string, int> lookups_;              // by host directory, while trusted
+  std::unordered_map<std::string, int> directoryFds_;         // kept with the listings
+  std::string key_;                                           // hostDirectory's, reused
   bool trusted_ = false;
   int depth_ = 0;
 };

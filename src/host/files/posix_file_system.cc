@@ -13,12 +13,16 @@
 namespace kaven::host {
 namespace {
 
-int AttributesOf(const std::string& name, const std::string& hostPath, const struct stat& st) {
+// Every bit but the archive bit, which archiveSet tells.
+int AttributesOf(const std::string& name, const struct stat& st, bool archiveSet) {
   int attributes = !name.empty() && name.front() == '.' ? attribute::kHidden : 0;
   if (S_ISDIR(st.st_mode)) return attributes | attribute::kDirectory;
   if (!(st.st_mode & S_IWUSR)) attributes |= attribute::kReadOnly;
-  if (ArchiveBitSet(hostPath, StampOf(st))) attributes |= attribute::kArchive;
-  return attributes;
+  return archiveSet ? attributes | attribute::kArchive : attributes;
+}
+
+int AttributesOf(const std::string& name, const std::string& hostPath, const struct stat& st) {
+  return AttributesOf(name, st, !S_ISDIR(st.st_mode) && ArchiveBitSet(hostPath, StampOf(st)));
 }
 
 DosStatus NotThere(int code) { return DosStatus::Failed(code); }
@@ -29,7 +33,7 @@ DosStatus NotThere(int code) { return DosStatus::Failed(code); }
 bool ParsedPath(std::string_view dosPath, DosPath& path) {
   const std::string_view spec = WithoutTrailingFill(dosPath);
   if (spec.find('\0') != std::string_view::npos) return false;
-  path = ParseDosPath(spec);
+  ParseDosPath(spec, path);
   return true;
 }
 
@@ -91,7 +95,7 @@ DosStatus PosixFileSystem::findFiles(std::string_view spec, std::vector<FoundFil
 // A name without wildcards needs no archive mark: a stat, or the listing of
 // a directory that a build looks into again and again, answers.
 DosStatus PosixFileSystem::findAny(std::string_view spec) {
-  DosPath path;
+  DosPath& path = parsed_;
   if (!ParsedPath(spec, path)) return NotThere(3);
   if (HasWildcards(path.name)) {
     std::vector<FoundFile> found;
@@ -126,17 +130,29 @@ DosStatus PosixFileSystem::setAttributes(std::string_view path, int attributes) 
   return ChangeArchiveBit(r.path, StampOf(st), attributes & attribute::kArchive);
 }
 
-// One resolving stat gives the stamp, the mark the archive bit: the two
-// system calls of an up-to-date module in a no-op build.
+// One stat gives the stamp, the mark the archive bit: the two system calls
+// of an up-to-date module in a no-op build.  Within a build both look up
+// the name as written in its open directory, not a whole path: an exact
+// match wins, and only a name that is not there so is looked for without
+// regard to case.
 DosStatus PosixFileSystem::stampFile(std::string_view spec, int& attributes, FileStamp& stamp) {
   attributes = -1;
   stamp = {};
-  DosPath path;
+  DosPath& path = parsed_;
   if (!ParsedPath(spec, path)) return NotThere(3);
   if (HasWildcards(path.name)) return findAny(spec);
+  NameResolver::OpenDirectory directory;
+  struct stat st;
+  if (!path.name.empty() && names_.openDirectory(path, directory) &&
+      fstatat(directory.fd, path.name.c_str(), &st, 0) == 0) {
+    if (!S_ISREG(st.st_mode)) return NotThere(2);
+    stamp = StampOf(st);
+    attributes = AttributesOf(path.name, st,
+                              ArchiveBitSetAt(directory.fd, *directory.path, path.name, stamp));
+    return {};
+  }
   const NameResolver::Resolved r = names_.resolve(path);
   if (r.code != 0) return NotThere(r.code);
-  struct stat st;
   if (StatusOf(r, st) != 0 || !S_ISREG(st.st_mode)) return NotThere(2);
   attributes = AttributesOf(r.name, r.path, st);
   stamp = StampOf(st);

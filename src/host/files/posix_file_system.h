@@ -62,6 +62,7 @@ class PosixFileSystem : public FileSystem {
   DosStatus dropHandle(int handle);
 
   NameResolver names_;
+  DosPath parsed_;  // the path of the last existence test, its storage reused
   std::map<int, OpenHandle> handles_;
   unsigned serial_ = 0;
 };

@@ -514,6 +514,7 @@ TEST_F(PosixFixture, ArchiveBitClearedOnlyWhileTheStampMatches) {
   int a = 0;
   FileStamp stamp, editedStamp;
   ASSERT_EQ(files.stampFile(dos("PROG.BAS"), a, stamp), kOk);
+  const FileStamp prog = stamp;
   EXPECT_EQ(a, attribute::kArchive);
   EXPECT_EQ(stamp.size, 9);
   EXPECT_EQ(stamp.inode, InodeOf(host("prog.bas")));
@@ -536,6 +537,22 @@ TEST_F(PosixFixture, ArchiveBitClearedOnlyWhileTheStampMatches) {
     EXPECT_EQ(a, -1) << name;
   }
   EXPECT_EQ(files.stampFile(dos("nodir\\x.bas"), a, stamp), kNoPath);
+  // Within a listing scope (a build), the same answers through the open
+  // directory: the name as written, else without regard to case.
+  {
+    ListingScope scope(files);
+    FileStamp again;
+    for (const std::string name : {"prog.bas", "PROG.BAS", "Prog.Bas"}) {
+      ASSERT_EQ(files.stampFile(dos(name), a, again), kOk) << name;
+      EXPECT_EQ(again, prog) << name;
+      EXPECT_EQ(a, attribute::kReadOnly) << name;
+    }
+    EXPECT_EQ(files.stampFile(dos("edited.bas"), a, again), kOk);
+    EXPECT_EQ(a, attribute::kArchive);
+    EXPECT_EQ(files.stampFile(dos("sub"), a, again), kNotFound);
+    EXPECT_EQ(files.stampFile(dos("none.bas"), a, again), kNotFound);
+    EXPECT_EQ(files.stampFile(dos("nodir\\x.bas"), a, again), kNoPath);
+  }
   // A wildcard name is there when something matches; its stamp matches nothing.
   EXPECT_EQ(files.stampFile(dos("ED*.BAS"), a, stamp), kOk);
   EXPECT_EQ(a, -1);
