@@ -16,18 +16,14 @@ namespace {
 
 constexpr int kNotRun = -2;  // no status: the command never started
 
-// The build's batch as it runs: the screen of each command as it starts
-// (with several compiles at once, of each module in list order as its turn
-// comes), the archive bit of each module that compiled, and every status.
+// The build's batch as it runs: the screen of each module in list order as
+// its turn comes (ModuleOutputs), of the link as it starts, the archive bit
+// of each module that compiled, and every status.
 class BuildBatch : public host::BatchObserver {
  public:
   BuildBatch(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
              int& finish)
-      : app_(app),
-        pending_(std::move(pending)),
-        finish_(finish),
-        sideBySide_(app.Jobs > 1),
-        outputs_(app.console, pending_) {
+      : app_(app), pending_(std::move(pending)), finish_(finish), outputs_(app.console, pending_) {
     for (const PendingModule& module : pending_)
       calls_.push_back({CompileCommand(app, build, module.entry)});
     if (withLink) calls_.push_back({LinkCommand(build), /*afterAll=*/true});
@@ -37,24 +33,26 @@ class BuildBatch : public host::BatchObserver {
   const std::vector<ProgramCall>& calls() const { return calls_; }
   bool isLink(std::size_t i) const { return i >= pending_.size(); }
 
-  host::BatchOptions options() const { return {.jobs = app_.Jobs, .keepOutputApart = sideBySide_}; }
+  // One compile at a time, a native compiler writes on the terminal itself.
+  host::BatchOptions options() const {
+    return {.jobs = app_.Jobs, .keepOutputApart = app_.Jobs > 1};
+  }
 
   void starting(std::size_t i) override {
     if (!isLink(i)) {
-      if (!sideBySide_) ShowModuleName(app_.console, pending_[i].entry);
+      outputs_.started(i);
       return;
     }
     ClearScreen(app_.console);
     finish_ = -1;
   }
   void output(std::size_t i, std::string_view text) override {
-    if (!sideBySide_) WriteText(app_.console, text);
-    else if (isLink(i)) ShowChildOutput(app_.console, text);
+    if (isLink(i)) ShowChildOutput(app_.console, text);
     else outputs_.add(i, text);
   }
   bool ended(std::size_t i, int status) override {
     statuses_[i] = status;
-    if (sideBySide_ && !isLink(i)) outputs_.ended(i, status != 0);
+    if (!isLink(i)) outputs_.ended(i, status != 0);
     if (status != 0) return false;
     // Only the archive bit changes, and only while the source is as it was.
     if (!isLink(i)) ClearArchiveBit(app_.dos, pending_[i].entry, pending_[i].stamp);
@@ -79,7 +77,6 @@ class BuildBatch : public host::BatchObserver {
   int& finish_;
   std::vector<ProgramCall> calls_;
   std::vector<int> statuses_;
-  bool sideBySide_;
   ModuleOutputs outputs_;
 };
 

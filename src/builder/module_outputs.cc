@@ -7,16 +7,32 @@ namespace kaven {
 ModuleOutputs::ModuleOutputs(Console& con, const std::vector<PendingModule>& modules)
     : con_(con), modules_(modules), kept_(modules.size()) {}
 
-void ModuleOutputs::add(std::size_t i, std::string_view text) { kept_[i].text += text; }
+void ModuleOutputs::started(std::size_t i) {
+  kept_[i].started = true;
+  advance();
+}
+
+void ModuleOutputs::add(std::size_t i, std::string_view text) {
+  if (i == next_ && kept_[i].shown && !stopped_) ShowChildOutput(con_, text);
+  else kept_[i].text += text;
+}
 
 void ModuleOutputs::ended(std::size_t i, bool failed) {
   kept_[i].ended = true;
   kept_[i].failed = failed;
-  while (!stopped_ && next_ < kept_.size() && kept_[next_].ended) {
+  advance();
+}
+
+void ModuleOutputs::advance() {
+  while (!stopped_ && next_ < kept_.size() && kept_[next_].started) {
     Kept& module = kept_[next_];
-    ShowModuleName(con_, modules_[next_].entry);
-    ShowChildOutput(con_, module.text);
-    module.text = std::string();
+    if (!module.shown) {
+      ShowModuleName(con_, modules_[next_].entry);
+      ShowChildOutput(con_, module.text);
+      module.text = std::string();
+      module.shown = true;
+    }
+    if (!module.ended) return;
     stopped_ = module.failed;
     ++next_;
   }

@@ -1,4 +1,5 @@
-// The compilers' output when several modules compile at once.
+// The compilers' output, in list order also when several modules compile
+// at once.
 #pragma once
 
 #include <cstddef>
@@ -11,25 +12,30 @@
 
 namespace kaven {
 
-// Each module's output is kept until every module before it in the list
-// has been shown; then the module is shown whole, on a cleared screen under
-// its "Module name: " line, as one compile after the other shows it.  The
-// first failed module shown is the last: a serial build would have stopped
-// there.
+// Each module is shown on a cleared screen under its "Module name: " line,
+// in list order, as one compile after the other shows it: the module whose
+// turn it is as soon as it starts, its output as it comes; the output of a
+// module that runs before its turn is kept, and shown whole when its turn
+// comes.  The first failed module shown is the last: a serial build would
+// have stopped there.
 class ModuleOutputs {
  public:
   ModuleOutputs(Console& con, const std::vector<PendingModule>& modules);
 
+  void started(std::size_t i);
   void add(std::size_t i, std::string_view text);
-  // Module i ended; shows every module whose turn has come.
   void ended(std::size_t i, bool failed);
 
  private:
   struct Kept {
     std::string text;
+    bool started = false;
+    bool shown = false;  // its name and what it wrote before are on the screen
     bool ended = false;
     bool failed = false;
   };
+  // Shows every module whose turn has come.
+  void advance();
 
   Console& con_;
   const std::vector<PendingModule>& modules_;

@@ -77,6 +77,21 @@ TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
       << Output();
 }
 
+// A runner that still runs one module at a time (DOS compilers in one
+// session), its compilers writing on the output themselves: each module's
+// name comes before what its compiler writes, as without /J.
+TEST_F(JobsTest, ARunnerOfOneAtATimeShowsEachNameBeforeItsOutput) {
+  OneAfterTheOther();
+  ASSERT_EQ(BatchBuild(), 0);
+  const std::string serial = Output();
+  for (const std::string& m : kModules) std::filesystem::remove(dir.path() / (m + ".OBJ"));
+  h.out.text.clear();
+  tools.outOfOrder = false;
+  app.Jobs = 8;
+  ASSERT_EQ(BatchBuild(), 0);
+  EXPECT_EQ(Output(), serial);
+}
+
 // A to D run, and D, started last, ends first and fails: nothing after it
 // starts, A to C finish (those that end well are marked compiled), and the
 // first failing module in list order is told after the output of the
