@@ -7,6 +7,7 @@
 
 #include "dos/files.h"
 #include "support/dos_fixture.h"
+#include "support/table.h"
 
 namespace kaven {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(BlockTest, SaveBlockWritesTheWholeFileInPlaceOfTheOld) {
 TEST_F(BlockTest, AFailedSaveLeavesTheOldFile) {
   const std::string old(585, 'o'), settings(585, 's');
   struct Case {
-    const char* what;
+    const char* name;
     std::function<void(test::FaultyFileSystem&)> fault;
     int error;
   };
@@ -121,17 +122,17 @@ TEST_F(BlockTest, AFailedSaveLeavesTheOldFile) {
        },
        61},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     dir.write("data.lnk", old);
     files.clearFaults();
     c.fault(files);
     const std::string& bytes =
-        c.what == std::string("second piece") ? std::string(70000, 'b') : settings;
+        c.name == std::string("second piece") ? std::string(70000, 'b') : settings;
     SaveBlock(dos, path("data.lnk"), bytes.data(), 1, static_cast<std::int32_t>(bytes.size()));
-    EXPECT_EQ(LastError(dos), c.error) << c.what;
-    EXPECT_EQ(dir.read("data.lnk"), old) << c.what;
-    EXPECT_EQ(listing(), "data.lnk") << c.what;
-  }
+    EXPECT_EQ(LastError(dos), c.error);
+    EXPECT_EQ(dir.read("data.lnk"), old);
+    EXPECT_EQ(listing(), "data.lnk");
+  });
 }
 
 TEST_F(BlockTest, SaveBlockErrorsOfCreate) {

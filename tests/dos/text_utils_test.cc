@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "support/table.h"
+
 namespace kaven {
 namespace {
 
@@ -30,10 +32,10 @@ TEST(TextUtils, ReplaceChar) {
                         {"A,B", ",", "", "A,B"},
                         {"", ",", ";", ""},
                         {"a,,b,", ",;", ";,", "a;;b;"}};
-  for (Case c : cases) {
+  test::ForEachRow(cases, [](Case c) {
     ReplaceChar(c.s, c.from, c.to);
     EXPECT_EQ(c.s, c.want);
-  }
+  });
 }
 
 TEST(TextUtils, CountOccurrencesWithTheWildcard) {
@@ -44,8 +46,8 @@ TEST(TextUtils, CountOccurrencesWithTheWildcard) {
   const Case cases[] = {{"AAAA", "AA", 2},  {"AAAA", "A?A", 1}, {"A,B;C", ";", 1},
                         {"", "A", 0},       {"ABC", "", 0},     {"AB", "ABC", 0},
                         {"a+b+c", "?+", 2}, {"AAA", "??", 1}};
-  for (const Case& c : cases)
-    EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want) << c.text << " " << c.pattern;
+  test::ForEachRow(cases,
+                   [&](const Case& c) { EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want); });
 }
 
 TEST(TextUtils, FindLastWithTheWildcard) {
@@ -67,9 +69,8 @@ TEST(TextUtils, FindLastWithTheWildcard) {
                         {-1, "ABC", "", 0},
                         {-7, "ABC", "A", 0},
                         {-1, "A.B.C", "?.", 3}};
-  for (const Case& c : cases)
-    EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want)
-        << c.start << " " << c.text << " " << c.pattern;
+  test::ForEachRow(cases,
+                   [&](const Case& c) { EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want); });
 }
 
 TEST(TextUtils, BlockCopyByElementType) {
@@ -79,16 +80,15 @@ TEST(TextUtils, BlockCopyByElementType) {
     int type, count;
     size_t bytes;
   };
-  for (const Case c :
-       {Case{-1, 3, 6}, Case{-2, 2, 8}, Case{-3, 1, 4}, Case{-4, 2, 16}, Case{5, 2, 10},
-        Case{0, 4, 0}, Case{-5, 4, 0}, Case{-1, 0, 0}, Case{2, -3, 0}}) {
+  const Case cases[] = {{-1, 3, 6}, {-2, 2, 8}, {-3, 1, 4}, {-4, 2, 16}, {5, 2, 10},
+                        {0, 4, 0},  {-5, 4, 0}, {-1, 0, 0}, {2, -3, 0}};
+  test::ForEachRow(cases, [&](const Case& c) {
     std::array<char, 16> to;
     to.fill('.');
     BlockCopy(from.data(), to.data(), c.type, c.count);
     EXPECT_EQ(std::string(to.data(), 16),
-              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.'))
-        << c.type;
-  }
+              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.'));
+  });
 }
 
 TEST(TextUtils, ShiftRightWithoutSign) {
