@@ -102,7 +102,7 @@ TEST(ShowMessageTest, BoxGeometry) {
 }
 
 TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
-  for (bool quiet : {false, true}) {
+  test::ForEachRow<bool>({false, true}, [](bool quiet) {
     MessageFixture f;
     f.app.QuietMode = quiet;
     f.keys.type({'y'});
@@ -110,9 +110,9 @@ TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
     StatusMessage(f.app, "Error in compile");
     const std::vector<int> tunes = quiet ? std::vector<int>{} : std::vector<int>{9, 9};
     EXPECT_EQ(f.speaker.tunes, tunes);
-    EXPECT_EQ(f.keys.waits, 2) << quiet;
-    EXPECT_FALSE(f.keys.exhausted) << quiet;
-  }
+    EXPECT_EQ(f.keys.waits, 2);
+    EXPECT_FALSE(f.keys.exhausted);
+  });
 }
 
 TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {

@@ -95,11 +95,11 @@ TEST(RunProgram, TheFirstWordNamesTheProgramAndTheRestAfterTheBlankIsItsArgument
 }
 
 TEST(RunProgram, NothingStartsWithoutAProgramName) {
-  for (const std::string command : {"", " ", " PROG.EXE"}) {
+  test::ForEachRow<std::string>({"", " ", " PROG.EXE"}, [](const std::string& command) {
     Fixture f;
     EXPECT_EQ(RunProgram(f.app, command), -1);
-    EXPECT_TRUE(f.events.empty()) << command;
-  }
+    EXPECT_TRUE(f.events.empty());
+  });
 }
 
 TEST(RunProgram, TheChildsStatusComesBackAndTheEditorGetsTheFullScreenBack) {

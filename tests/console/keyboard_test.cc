@@ -65,13 +65,13 @@ TEST(TuneTest, EveryTuneWaitsOneTickThenPlaysItsNotes) {
 }
 
 TEST(TuneTest, InvalidTunesOnlyWaitTheOneTick) {
-  for (int n : {0, 11, -1}) {
+  test::ForEachRow<int>({0, 11, -1}, [](int n) {
     HeadlessConsole h;
     PlayTune(h.con, n);
-    EXPECT_TRUE(h.speaker.notes.empty()) << n;
-    EXPECT_TRUE(h.speaker.tunes.empty()) << n;
-    EXPECT_EQ(h.clock.now, 1u) << n;
-  }
+    EXPECT_TRUE(h.speaker.notes.empty());
+    EXPECT_TRUE(h.speaker.tunes.empty());
+    EXPECT_EQ(h.clock.now, 1u);
+  });
 }
 
 }  // namespace

@@ -169,6 +169,12 @@ TEST(WindowTest, RestoreWithoutClosingKeepsTheWindowOpen) {
   EXPECT_EQ(p.con.windows.level, 2);
   Window(p.con, 2, WindowAction::kClose, {10, 20, 15, 40});
   ExpectStack(p.con, p.before, 1);
+  // Any action number other than open and close restores as well.
+  ClearBox(p.con, 1, 1, 25, 80, 0x1E);
+  Window(p.con, 1, static_cast<WindowAction>(7));
+  EXPECT_EQ(p.con.page.cells[p.con.page.indexOf(12, 30)], p.before[p.con.page.indexOf(12, 30)]);
+  EXPECT_EQ(p.con.page.get(p.con.page.indexOf(9, 30)), 0x1E20);
+  EXPECT_EQ(p.con.windows.level, 1);
 }
 
 TEST(WindowTest, CloseWithNothingOpenDoesNothing) {

@@ -14,9 +14,10 @@ namespace {
 using namespace std::string_literals;
 
 TEST(TextUtils, BlankAndTrim) {
-  for (const std::string& s : {""s, "   "s, " \0 "s, "\0\0"s, std::string(45, ' ')})
-    EXPECT_TRUE(IsBlank(s)) << s.size();
-  for (const std::string& s : {" a"s, "\t"s, "\0x"s}) EXPECT_FALSE(IsBlank(s));
+  test::ForEachRow<std::string>({""s, "   "s, " \0 "s, "\0\0"s, std::string(45, ' ')},
+                                [](const std::string& s) { EXPECT_TRUE(IsBlank(s)); });
+  test::ForEachRow<std::string>({" a"s, "\t"s, "\0x"s},
+                                [](const std::string& s) { EXPECT_FALSE(IsBlank(s)); });
   EXPECT_EQ(Trim("  AB\0 "s), "AB");
   EXPECT_EQ(Trim("\0 A B \0\0"s), "A B");
   EXPECT_EQ(Trim(" \0 "s), "");
@@ -92,16 +93,18 @@ TEST(TextUtils, BlockCopyByElementType) {
 }
 
 TEST(TextUtils, ShiftRightWithoutSign) {
-  for (const auto& [value, n, want] : {std::tuple{0x4100, 8, 0x41},
-                                       {-1, 8, 0xFF},
-                                       {0x8000, 15, 1},
-                                       {-1, 0, 0xFFFF},
-                                       {0x1234, 16, 0},
-                                       {0x1234, -1, 0x1234}}) {
-    std::int32_t v = value;
-    ShiftRight(v, n);
-    EXPECT_EQ(v, want) << value << " " << n;
-  }
+  struct Case {
+    std::int32_t value;
+    int n;
+    std::int32_t want;
+  };
+  const Case cases[] = {{0x4100, 8, 0x41}, {-1, 8, 0xFF},   {0x8000, 15, 1},
+                        {-1, 0, 0xFFFF},   {0x1234, 16, 0}, {0x1234, -1, 0x1234}};
+  test::ForEachRow(cases, [](const Case& c) {
+    std::int32_t v = c.value;
+    ShiftRight(v, c.n);
+    EXPECT_EQ(v, c.want);
+  });
 }
 
 TEST(TextUtils, CaseOfLettersOnly) {

@@ -85,10 +85,10 @@ TEST_F(UncrunchTest, MissingAndTinyFilesChangeNothing) {
   Uncrunch(dos, cells, path("no\\kaven.hlp"));
   EXPECT_EQ(LastError(dos), 76);
   EXPECT_EQ(cells, Cells(4, 0xEEEE));
-  for (const std::string& bytes : {""s, "\x41"s}) {
-    EXPECT_EQ(decode(bytes, 4), Cells(4, 0xEEEE)) << bytes.size();
+  test::ForEachRow<std::string>({""s, "\x41"s}, [&](const std::string& bytes) {
+    EXPECT_EQ(decode(bytes, 4), Cells(4, 0xEEEE));
     EXPECT_EQ(LastError(dos), 62);
-  }
+  });
 }
 
 // A file that shrinks between its size and its read decodes what came, and

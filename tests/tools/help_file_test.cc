@@ -114,12 +114,12 @@ TEST(HelpSourceTest, PaletteErrorsNameTheLine) {
       "T 3F\nb 3F\n",  // an attribute twice
       "# ok\n\nT 3Fx\n",
   };
-  for (const char* text : bad) {
+  test::ForEachRow(bad, [](const char* text) {
     HelpPalette palette;
     std::string error;
-    EXPECT_FALSE(palette.parse(text, error)) << text;
+    EXPECT_FALSE(palette.parse(text, error));
     EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
-  }
+  });
   const HelpPalette palette = HelpPaletteOf("# comment\n\nT 3F title\nb 17\n");
   EXPECT_EQ(palette.attrOf('T'), 0x3F);
   EXPECT_EQ(palette.attrOf('b'), 0x17);
