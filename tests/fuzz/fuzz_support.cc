@@ -74,6 +74,13 @@ host::DosStatus ScratchOnlyFileSystem::setAttributes(std::string_view path, int 
   return host::DosStatus::Failed(host::dos_code::kAccessDenied);
 }
 
+host::DosStatus ScratchOnlyFileSystem::clearArchiveBit(std::string_view path,
+                                                       const host::FileStamp& stamp) {
+  if (inside(path)) return PosixFileSystem::clearArchiveBit(path, stamp);
+  ++refused;
+  return host::DosStatus::Failed(host::dos_code::kAccessDenied);
+}
+
 host::DosStatus ScratchOnlyFileSystem::open(std::string_view path, host::OpenMode mode,
                                             int& handle) {
   if (mode == host::OpenMode::Read || inside(path))

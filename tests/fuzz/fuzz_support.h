@@ -65,6 +65,7 @@ class ScratchOnlyFileSystem : public host::PosixFileSystem {
   int refused = 0;
 
   host::DosStatus setAttributes(std::string_view path, int attributes) override;
+  host::DosStatus clearArchiveBit(std::string_view path, const host::FileStamp& stamp) override;
   host::DosStatus open(std::string_view path, host::OpenMode mode, int& handle) override;
   host::DosStatus create(std::string_view path, int& handle) override;
   host::DosStatus createReplacement(std::string_view path, int& handle) override;
