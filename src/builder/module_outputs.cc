@@ -38,9 +38,23 @@ void ModuleOutputs::advance() {
   }
 }
 
+// A terminal's tab stops are every eight columns.
+constexpr int kTabStop = 8;
+
 void ShowChildOutput(Console& con, std::string_view text) {
-  if (con.fullScreen) WriteText(con, AsTerminalLines(text));
-  else WriteText(con, text);
+  if (!con.fullScreen) {
+    WriteText(con, text);
+    return;
+  }
+  const std::string lines = AsTerminalLines(text);
+  std::string_view rest = lines;
+  for (std::size_t tab = rest.find('\t'); tab != std::string_view::npos; tab = rest.find('\t')) {
+    WriteText(con, rest.substr(0, tab));
+    const int column = con.page.cursorCol > con.page.cols ? 1 : con.page.cursorCol;
+    WriteText(con, std::string(static_cast<std::size_t>(kTabStop - (column - 1) % kTabStop), ' '));
+    rest.remove_prefix(tab + 1);
+  }
+  WriteText(con, rest);
 }
 
 std::string AsTerminalLines(std::string_view text) {

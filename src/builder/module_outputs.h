@@ -45,9 +45,9 @@ class ModuleOutputs {
 };
 
 // Output a child wrote into a pipe, shown as it would have appeared had the
-// child written it itself: on standard output as it stands; on the page
-// with each line written with LF alone ending at the start of the next one,
-// as a terminal ends it.
+// child written it itself: on standard output as it stands; on the page as
+// a terminal shows it, a line written with LF alone ending at the start of
+// the next one and a tab reaching the next of the stops every eight columns.
 void ShowChildOutput(Console& con, std::string_view text);
 std::string AsTerminalLines(std::string_view text);
 
