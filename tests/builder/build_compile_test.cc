@@ -2,6 +2,7 @@
 // screen, the archive bits, and how a failed compile is told.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "build_fixture.h"
@@ -79,6 +80,21 @@ TEST_F(CompileTest, AnEditSavedDuringItsCompileIsCompiledNextTime) {
   Build();
   EXPECT_EQ(tools.Compiled(), Lines{"SRC\\UTIL.BAS;"});
   EXPECT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
+}
+
+// A source put back from a copy that keeps its times and extended
+// attributes (cp -a, rsync -aX, tar --xattrs) carries the old mark; it is a
+// new file all the same and compiles again.
+TEST_F(CompileTest, ASourceRestoredWithItsTimesAndMarkCompilesAgain) {
+  Build();
+  if (ArchiveSet("SRC\\UTIL.BAS")) GTEST_SKIP() << "no extended attributes on this file system";
+  const std::string util = (dir.path() / "SRC" / "UTIL.BAS").string();
+  const std::string restore =
+      "cp -a " + util + " " + util + ".kept && mv " + util + ".kept " + util;
+  ASSERT_EQ(std::system(restore.c_str()), 0);
+  tools.runs.clear();
+  Build();
+  EXPECT_EQ(tools.Compiled(), Lines{"SRC\\UTIL.BAS;"});
 }
 
 TEST_F(CompileTest, ALowerCaseEntryLooksForAnObjectWithItsOwnExtension) {
