@@ -10,7 +10,7 @@ namespace kaven {
 // argument text after that blank.  The name is the program file itself: no
 // search path and no default extension.  The child gets the terminal with
 // the page as kaven last drew it, and kaven takes it back afterwards.
-int RunProgram(App& app, std::string_view command, bool fullScreenChild) {
+int RunProgram(App& app, std::string_view command) {
   const std::size_t blank = command.find(' ');
   const std::string_view name = command.substr(0, blank);
   if (name.empty()) return host::child_status::kNotStarted;
@@ -21,7 +21,7 @@ int RunProgram(App& app, std::string_view command, bool fullScreenChild) {
   app.console.present();
   app.console.display.releaseForChild();
   const int status = app.host.programs.run(program, arguments);
-  app.console.display.reclaimAfterChild(fullScreenChild);
+  app.console.display.reclaimAfterChild();
   return status;
 }
 

@@ -71,7 +71,7 @@ void RunEditor(App& app) {
     return;
   }
   ClearScreen(app.console);
-  RunProgram(app, path, true);
+  RunProgram(app, path);
   DrawMainScreen(app);
 }
 

@@ -107,5 +107,36 @@ TEST(StartupTest, WithoutADataFileTheLoopStartsOnTheCompilerPath) {
   EXPECT_FALSE(t.app.DataLoaded);
 }
 
+// Where no one could see the main screen, kaven says so and touches
+// nothing; what ends before the main screen (a batch build, a refused
+// command line) is not affected.
+TEST(StartupTest, WithoutATerminalTheMainScreenIsRefusedWithExitCode50) {
+  struct Case {
+    const char* tail;
+    int exitCode;
+    bool refused;  // the one line on standard error
+  };
+  const Case cases[] = {
+      {"", 50, true},           {"/C", 50, true},  {"/Q /R PROJ", 50, true},
+      {"/C NOSUCH", 50, false}, {"/X", 50, false},
+  };
+  for (const Case& c : cases) {
+    test::TestApp t;
+    t.display.terminal = false;
+    t.dir.write("PROJ.LNK", std::string(585, ' '));
+    EXPECT_EQ(RunKaven(t.app, c.tail), c.exitCode) << c.tail;
+    EXPECT_EQ(t.out.errors.empty(), !c.refused) << c.tail;
+    if (c.refused) {
+      EXPECT_EQ(t.out.errors.find('\n'), t.out.errors.size() - 1) << c.tail;
+      EXPECT_NE(t.out.errors.find("terminal"), std::string::npos) << c.tail;
+      EXPECT_EQ(t.out.text, "") << c.tail;
+      EXPECT_EQ(t.display.presents, 0) << c.tail;
+    }
+    EXPECT_FALSE(t.display.fullScreen) << c.tail;
+    EXPECT_FALSE(t.dir.exists("kaven.cfg")) << c.tail;
+    EXPECT_EQ(t.keys.waits, 0) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace kaven

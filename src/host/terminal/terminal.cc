@@ -19,10 +19,12 @@ namespace {
 
 constexpr int kOutputFd = 1;
 
-// The signals that end kaven; each restores the terminal first and then
-// takes its default course.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                               SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+// The signals whose default action ends the process, every one of them;
+// each restores the terminal first and then takes its default course.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,
+                               SIGFPE,  SIGILL,  SIGABRT, SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP,
+                               SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int kEventSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kEventSignals);
 
@@ -296,11 +298,14 @@ void Terminal::release() {
   released_ = true;
 }
 
-void Terminal::reclaim(bool enterAlternateScreen) {
+// Any child may have left the alternate screen on its way out (an editor
+// does, and so may a compiler), so kaven's own screen is entered again
+// before anything is drawn; entering it while on it changes nothing.
+void Terminal::reclaim() {
   if (!fullScreen_ || !released_) return;
   SignalBlock block;
   setRaw();
-  if (enterAlternateScreen) send(caps_.smcup);
+  send(caps_.smcup);
   renderer_->forget();
   released_ = false;
   readSize();
