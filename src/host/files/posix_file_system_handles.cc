@@ -14,7 +14,6 @@
 namespace kaven::host {
 namespace {
 
-DosStatus Denied() { return DosStatus::Failed(dos_code::kAccessDenied, dos_code::kAccessDenied); }
 DosStatus BadHandle() { return DosStatus::Failed(dos_code::kInvalidHandle); }
 
 // Opens without waiting on a FIFO or a device and refuses everything but a
@@ -46,6 +45,7 @@ PosixFileSystem::~PosixFileSystem() {
     ::close(open.fd);
     if (!open.replacementPath.empty()) unlink(open.replacementPath.c_str());
   }
+  for (auto& [number, held] : locks_) ::close(held.fd);
 }
 
 PosixFileSystem::OpenHandle* PosixFileSystem::find(int handle) {
