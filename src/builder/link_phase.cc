@@ -22,56 +22,16 @@ void NoteError(const Dos& dos, int& first) {
   if (first == 0 && ErrorOccurred(dos)) first = LastError(dos);
 }
 
-// The response file of one link: made anew under its lock, and deleted
-// with the lock when the link is over, also when the run is cut short (a
-// failed batch build, kaven ended by a signal while the linker runs).
-class ResponseFile {
- public:
-  explicit ResponseFile(Dos& dos) : dos_(dos) {}
-  ~ResponseFile() { remove(); }
-  ResponseFile(const ResponseFile&) = delete;
-  ResponseFile& operator=(const ResponseFile&) = delete;
+constexpr std::string_view kWaitingText = "Waiting for the link of another build in this directory";
+constexpr int kRetryTicks = 4;
 
-  // Waits while another build in this directory holds the file: its linker
-  // is reading it.
-  int create(App& app) {
-    bool told = false;
-    for (;;) {
-      const int handle = OpenNewFile(dos_, kResponseFile, lock_);
-      if (LastError(dos_) != error_no::kLockingConflict) return handle;
-      if (!told && !app.BatchMode) ShowStatus(app, kWaitingText);
-      told = true;
-      app.console.clock.waitTicks(kRetryTicks);
-    }
-  }
-  void remove() {
-    if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
-    lock_ = -1;
-  }
-  // Leaves the file on disk, for the user to look at.
-  void keep() {
-    if (lock_ >= 0) ReleaseLock(dos_, lock_);
-    lock_ = -1;
-  }
-
- private:
-  static constexpr std::string_view kWaitingText =
-      "Waiting for the link of another build in this directory";
-  static constexpr int kRetryTicks = 4;
-
-  Dos& dos_;
-  int lock_ = -1;
-};
-
-// Gives the error that spoiled the file, or 0.  The file is made and opened
-// in one step, so that no link put in its place meanwhile is followed.  A
-// failed close tells most (a file that could not be made has no handle to
-// close: "Bad file number"); but a file whose writes failed is not complete
-// either, even when the close went well, and the linker must not read it.
-int WriteResponseFile(App& app, ResponseFile& file, const std::vector<std::string>& lines) {
-  Dos& dos = app.dos;
+// The lines, each with its line end, then the close: the error that spoiled
+// the file, or 0.  A failed close tells most (a file that could not be made
+// has no handle to close: "Bad file number"); but a file whose writes
+// failed is not complete either, even when the close went well, and the
+// linker must not read it.
+int WriteLines(Dos& dos, int handle, const std::vector<std::string>& lines) {
   int first = 0;
-  const int handle = file.create(app);
   NoteError(dos, first);
   for (const std::string& line : lines) {
     WriteString(dos, handle, line + std::string(kLineEnd));
@@ -80,6 +40,8 @@ int WriteResponseFile(App& app, ResponseFile& file, const std::vector<std::strin
   CloseFile(dos, handle);
   return ErrorOccurred(dos) ? LastError(dos) : first;
 }
+
+}  // namespace
 
 // The file stays on disk, as it was written, for the user to look at.
 void ReportUnwritten(App& app, int error) {
@@ -91,26 +53,59 @@ void ReportUnwritten(App& app, int error) {
   DrawMainScreen(app);
 }
 
-}  // namespace
-
-void LinkProgram(App& app, const BuildState& build, int& finish) {
-  ResponseFile file(app.dos);
-  if (const int error = WriteResponseFile(app, file, ResponseFileLines(app.project, build.modules));
-      error != 0) {
-    file.keep();
-    ReportUnwritten(app, error);
-    return;
+// Another build in this directory holds the file while its linker reads
+// it: this one waits until it is done.  The file is made and opened in one
+// step, so that no link put in its place meanwhile is followed.
+int ResponseFileGuard::create(App& app) {
+  bool told = false;
+  for (;;) {
+    const int handle = OpenNewFile(dos_, kResponseFile, lock_);
+    if (LastError(dos_) != error_no::kLockingConflict) return handle;
+    if (!told && !app.BatchMode) ShowStatus(app, kWaitingText);
+    told = true;
+    app.console.clock.waitTicks(kRetryTicks);
   }
-  ClearScreen(app.console);
-  finish = -1;
-  const int status =
-      RunProgram(app, build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile));
-  file.remove();  // a failure to delete is of no consequence
+}
+
+int ResponseFileGuard::write(App& app, const BuildState& build) {
+  remove();
+  const int handle = create(app);
+  const int error = WriteLines(dos_, handle, ResponseFileLines(app.project, build.modules));
+  if (error != 0 && lock_ >= 0) {
+    ReleaseLock(dos_, lock_);
+    lock_ = -1;
+  }
+  return error;
+}
+
+void ResponseFileGuard::remove() {
+  if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
+  lock_ = -1;
+}
+
+std::string LinkCommand(const BuildState& build) {
+  return build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile);
+}
+
+void EndLink(App& app, int status, int& finish) {
   if (status == 0) return;
   if (app.BatchMode) EndFailedBatch();
   StatusMessage(app, "Errors were detected while linking - press any key");
   DrawMainScreen(app);
   finish = 0;
+}
+
+void LinkProgram(App& app, const BuildState& build, int& finish) {
+  ResponseFileGuard responseFile(app.dos);
+  if (const int error = responseFile.write(app, build); error != 0) {
+    ReportUnwritten(app, error);
+    return;
+  }
+  ClearScreen(app.console);
+  finish = -1;
+  const int status = RunProgram(app, LinkCommand(build));
+  responseFile.remove();
+  EndLink(app, status, finish);
 }
 
 }  // namespace kaven

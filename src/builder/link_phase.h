@@ -1,14 +1,51 @@
 // The link phase: the response file, LINK.EXE, and what its status means.
 #pragma once
 
+#include <string>
+
 #include "app/app.h"
 #include "builder/build_state.h"
 
 namespace kaven {
 
-// Writes "linktemp" in the current directory, runs the linker on it and
-// deletes it again.  finish becomes -1 when the linker starts, and 0 again
-// when the linker fails interactively.
+// The response file "linktemp" in the current directory, from its writing
+// on: made anew under an advisory lock that keeps every other build in this
+// directory away from it, and deleted with its lock when the guard goes,
+// however the build ends (a failed compile, an ended batch, a signal).
+class ResponseFileGuard {
+ public:
+  explicit ResponseFileGuard(Dos& dos) : dos_(dos) {}
+  ~ResponseFileGuard() { remove(); }
+  ResponseFileGuard(const ResponseFileGuard&) = delete;
+  ResponseFileGuard& operator=(const ResponseFileGuard&) = delete;
+
+  // Writes the file, once no other build holds it (the wait is told on the
+  // status line interactively); the error that spoiled it, or 0.  A file
+  // that could not be written stays on disk for the user to look at, and
+  // the guard lets it go.
+  int write(App& app, const BuildState& build);
+  // Deletes the file now; a failure to delete is of no consequence.
+  void remove();
+
+ private:
+  int create(App& app);
+
+  Dos& dos_;
+  int lock_ = -1;
+};
+// Tells of a response file that could not be written (the error of
+// ResponseFileGuard::write): interactively on the status line, in batch
+// mode on standard output, and the program ends.
+void ReportUnwritten(App& app, int error);
+
+// "LINK.EXE @linktemp" behind the linker's directory.
+std::string LinkCommand(const BuildState& build);
+// Tells of a linker that failed: finish becomes 0 again interactively.
+void EndLink(App& app, int status, int& finish);
+
+// The whole link phase on its own: writes "linktemp" in the current
+// directory, runs the linker on it and deletes it again.  finish becomes -1
+// when the linker starts, and 0 again when the linker fails interactively.
 void LinkProgram(App& app, const BuildState& build, int& finish);
 
 }  // namespace kaven

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/files/posix_file_system.h"
+#include "host/key_codes.h"
 #include "support/fake_runner.h"
 #include "support/headless.h"
 #include "support/headless_app.h"
@@ -116,7 +117,7 @@ TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
 
 TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {
   for (std::int16_t k :
-       {std::int16_t{27}, std::int16_t{-59}, std::int16_t{13}, std::int16_t{'q'}}) {
+       {std::int16_t{27}, std::int16_t{key::kF1}, std::int16_t{13}, std::int16_t{'q'}}) {
     MessageFixture f;
     f.keys.batches.clear();
     f.keys.type({k});

@@ -87,17 +87,17 @@ struct ExitCase {
 TEST(FieldEditorTest, KeysThatEndTheEdit) {
   const ExitCase cases[] = {
       {"backspace in the first column", "abc", {key::kBackspace}, 8, "abc"},
-      {"left in the first column", "abc", {key::kLeft}, -75, "abc"},
-      {"right in the last column", "abc", {key::kEnd, key::kRight}, -77, "abc"},
+      {"left in the first column", "abc", {key::kLeft}, key::kLeft, "abc"},
+      {"right in the last column", "abc", {key::kEnd, key::kRight}, key::kRight, "abc"},
       {"typing into the last cell", "abc", {'x', 'y', 'A'}, 65, "xyA"},
       {"end on a full field, then typing", "abcde", {key::kEnd, 'X'}, 88, "abcdX"},
       {"tab", "abc", {key::kTab}, 9, "abc"},
       {"esc", "abc", {key::kEsc}, 27, "abc"},
       {"ctrl-e", "abc", {key::kCtrlE}, 5, "abc"},
-      {"f1", "abc", {key::kF1}, -59, "abc"},
-      {"up", "abc", {key::kUp}, -72, "abc"},
-      {"pgdn", "abc", {key::kPgDn}, -81, "abc"},
-      {"alt-e", "abc", {key::kAltE}, -18, "abc"},
+      {"f1", "abc", {key::kF1}, key::kF1, "abc"},
+      {"up", "abc", {key::kUp}, key::kUp, "abc"},
+      {"pgdn", "abc", {key::kPgDn}, key::kPgDn, "abc"},
+      {"alt-e", "abc", {key::kAltE}, key::kAltE, "abc"},
   };
   for (const ExitCase& c : cases) {
     EditorFixture f;
@@ -301,7 +301,7 @@ TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
   f.keys.type({'q', key::kAltC, key::kLeft});
   action = 1;
   EditField(f.con, text, f.textLen, action, false, false, kExit, 0x2A, kRow, kCol);
-  EXPECT_EQ(action, -75);
+  EXPECT_EQ(action, key::kLeft);
   EXPECT_EQ(text, "   ");
   // The resume painted its own editAttr; Alt-C blanked in the new edit's.
   EXPECT_EQ(f.seen[1].attr, 0x2A);

@@ -14,12 +14,12 @@ TEST(KeyboardTest, ReadPeekAndFlushWorkOnTheTypeAheadBuffer) {
   HeadlessConsole h;
   EXPECT_EQ(ReadKey(h.con), 0);
   h.con.typeAhead = {key::kF1};
-  EXPECT_EQ(ReadKey(h.con), -59);
+  EXPECT_EQ(ReadKey(h.con), key::kF1);
   EXPECT_EQ(ReadKey(h.con), 0);
 
   h.con.typeAhead = {key::kDown, 'a'};
-  EXPECT_EQ(PeekKey(h.con), -80);
-  EXPECT_EQ(ReadKey(h.con), -80);
+  EXPECT_EQ(PeekKey(h.con), key::kDown);
+  EXPECT_EQ(ReadKey(h.con), key::kDown);
   FlushKeys(h.con);
   EXPECT_EQ(ReadKey(h.con), 0);
 }
