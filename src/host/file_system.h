@@ -134,7 +134,8 @@ class FileSystem {
   // removed first, never written through, once no other process holds its
   // lock.  The new file carries an advisory lock, honoured by every kaven,
   // that stays when the handle is closed and is held until removeLocked or
-  // unlock.  A read-only file at path is refused, as create refuses it.
+  // unlock; should a signal end kaven meanwhile, the file goes too.  A
+  // read-only file at path is refused, as create refuses it.
   // Extended code kLockViolation: another process holds the lock on path;
   // nothing was touched, and a later call may succeed.
   virtual DosStatus createLocked(std::string_view path, int& handle, int& lock) = 0;

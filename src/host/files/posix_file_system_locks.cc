@@ -9,6 +9,7 @@
 
 #include "host/files/errno_status.h"
 #include "host/files/posix_file_system.h"
+#include "host/files/temporary_files.h"
 
 namespace kaven::host {
 namespace {
@@ -97,6 +98,7 @@ DosStatus PosixFileSystem::createLocked(std::string_view path, int& handle, int&
   }
   lock = nextLock_++;
   locks_.emplace(lock, HeldLock{lockFd, r.path});
+  NoteTemporaryFile(r.path);
   return keep({fd, true, true, {}, {}}, handle);
 }
 
@@ -114,6 +116,7 @@ DosStatus PosixFileSystem::removeLocked(int lock) {
 DosStatus PosixFileSystem::unlock(int lock) {
   const auto held = locks_.find(lock);
   if (held == locks_.end()) return DosStatus::Failed(dos_code::kInvalidHandle);
+  ForgetTemporaryFile(held->second.path);
   ::close(held->second.fd);
   locks_.erase(held);
   return {};

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/files/temporary_files.h"
+
 namespace kaven::host {
 namespace {
 
@@ -73,11 +75,12 @@ void Wake() {
   [[maybe_unused]] const ssize_t ignored = ::write(g.wakeWrite, &byte, 1);
 }
 
-// The restored terminal, then the signal's former course (its default, or
-// a handler installed before kaven's, such as a sanitizer's): the signal is
-// raised again and taken when this handler returns.
+// The restored terminal and no half-written file left, then the signal's former course (its
+// default, or a handler installed before kaven's, such as a sanitizer's): the signal is raised
+// again and taken when this handler returns.
 void OnEnd(int sig) {
   RestoreForShell();
+  RemoveTemporaryFiles();
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
     if (kEndSignals[i] == sig) sigaction(sig, &g.saved[i], nullptr);
   raise(sig);
