@@ -8,7 +8,7 @@ namespace kaven {
 int OpenNewFile(Dos& dos, std::string_view spec, int& lock) {
   dos.error = 0;
   lock = -1;
-  const auto checked = CheckedSpec(dos, spec);
+  const auto checked = CheckedNewSpec(dos, spec);
   if (!checked) return -1;
   int handle = -1;
   if (const host::DosStatus status = dos.fs.createLocked(*checked, handle, lock); !status.ok()) {
