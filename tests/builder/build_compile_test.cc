@@ -223,6 +223,21 @@ TEST_F(CompileTest, ACompilerThatDidNotStartIsToldWithinTheStatusLine) {
   EXPECT_FALSE(dir.exists("A_RATHER_LONG_MODULE_NAME_INDEED.OBJ"));
 }
 
+// "Could not start BC.EXE for " and the module, and the prompt: 67
+// characters fit whole, 68 lose the module.
+TEST_F(CompileTest, TheModuleIsToldWhenTheStatusLineHoldsItExactly) {
+  for (const auto& [name, shown] :
+       {std::pair{"ABCDEFGHIJKLMNOP.BAS", true}, std::pair{"ABCDEFGHIJKLMNOPQ.BAS", false}}) {
+    dir.write(std::string("SRC/") + name, "");
+    dir.write("SRC/PROG.MAK", name);
+    tools.compileRules = {{"ABCD", -1}};
+    const std::string full =
+        "Could not start BC.EXE for SRC\\" + std::string(name) + " - press any key";
+    EXPECT_EQ(full.size(), shown ? 67u : 68u);
+    EXPECT_EQ(FailureOnScreen(), shown ? full : "Could not start BC.EXE - press any key");
+  }
+}
+
 }  // namespace
 }  // namespace kaven
 
