@@ -20,9 +20,10 @@ TITLE = "Morvath Version 1.22"
 # A tool that notes its process id, says it runs, and runs for a long time
 # (in a child process of its own, as a real tool's helpers would).
 SLOW_TOOL = """#!/bin/sh
+sleep 600 &
+echo $! > "$(dirname "$0")/helper.pid"
 echo $$ > "$(dirname "$0")/%s.pid"
 echo '%s at work'
-sleep 600 &
 wait
 """
 QUICK_COMPILER = """#!/bin/sh
@@ -103,16 +104,58 @@ def test_sigterm_and_sighup_during_a_compile_or_the_link_end_the_tool_and_kaven(
                 run.wait_for(TITLE)
                 run.keys("Tab")
             pid = tool_pid(run, work, tool)
+            helper = tool_pid(run, work, "helper")
             run.wait_for("at work")
             if tool == "LINK":
                 assert os.path.exists(os.path.join(work, "linktemp"))
             run.signal(sig)
             assert run.wait_exit() == 128 + sig, (sig, args, tool)
             run.wait_until(lambda: not alive(pid), "the tool to end")
+            # kaven shares the shell's process group here, for Ctrl+C to
+            # reach the tool: only the tool itself gets the signal.
+            os.kill(helper, signal.SIGKILL)
             assert not os.path.exists(os.path.join(work, "linktemp")), (sig, args, tool)
             assert not os.path.exists(os.path.join(work, "PROG.EXE"))
             if not args:
                 assert_shell_back(run)
+
+
+def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
+    """A CI job (no terminal, kaven in a group it does not lead) and a job of
+    its own (kaven leads its group): everything the tool started ends with
+    SIGTERM or SIGHUP; an interrupt reaches the tool, which the terminal
+    cannot reach there."""
+    slow_compiler = SLOW_TOOL % ("BC", "compiler")
+    for sig, own_session, expected in ((signal.SIGTERM, False, -signal.SIGTERM),
+                                       (signal.SIGHUP, False, -signal.SIGHUP),
+                                       (signal.SIGTERM, True, -signal.SIGTERM),
+                                       (signal.SIGINT, False, 50)):
+        with type(k)(k.kaven) as run:
+            work = lay_out(run, slow_compiler, QUICK_COMPILER)
+            log = os.path.join(run.tmp, "log")
+            with open(log, "wb") as out:
+                kaven = subprocess.Popen([run.kaven, "/C", "PROJ"], cwd=work,
+                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                         start_new_session=own_session)
+            try:
+                pid = tool_pid(run, work, "BC")
+                helper = tool_pid(run, work, "helper")
+                kaven.send_signal(sig)
+                kaven.wait(timeout=10)
+            finally:
+                if kaven.poll() is None:
+                    kaven.kill()
+            case = (sig, own_session)
+            assert kaven.returncode == expected, (case, kaven.returncode)
+            run.wait_until(lambda: not alive(pid), "the tool to end")
+            assert not os.path.exists(os.path.join(work, "linktemp")), case
+            if sig == signal.SIGINT:
+                # A shell script's background job ignores interrupts.
+                os.kill(helper, signal.SIGKILL)
+                with open(log, "rb") as f:
+                    assert b"Batch aborted by user" in f.read()
+            else:
+                run.wait_until(lambda: not alive(helper), "what the tool started to end")
 
 
 # Every signal whose default action ends the process, beyond TERM, HUP, INT,
