@@ -23,7 +23,7 @@ class ResponseFileGuard {
   // status line interactively); the error that spoiled it, or 0.  A file
   // that could not be written stays on disk for the user to look at, and
   // the guard lets it go.
-  int write(App& app, const BuildState& build);
+  [[nodiscard]] int write(App& app, const BuildState& build);
   // Deletes the file now; a failure to delete is of no consequence.
   void remove();
 

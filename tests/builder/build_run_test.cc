@@ -72,8 +72,8 @@ TEST_F(BuildRunTest, ABuildEndedBySignalLeavesNoResponseFileNorItsLock) {
     host::PosixFileSystem nextBuild;
     int handle = -1, lock = -1;
     EXPECT_TRUE(nextBuild.createLocked(dir.dos() + "linktemp", handle, lock).ok()) << tool;
-    nextBuild.close(handle);
-    nextBuild.removeLocked(lock);
+    EXPECT_TRUE(nextBuild.close(handle).ok());
+    EXPECT_TRUE(nextBuild.removeLocked(lock).ok());
   }
 }
 

@@ -121,7 +121,9 @@ TEST_F(LinkPhaseTest, ALinkWaitsWhileAnotherBuildHoldsTheResponseFile) {
   ASSERT_TRUE(otherBuild.createLocked(dir.dos() + "linktemp", otherHandle, otherLock).ok());
   ASSERT_TRUE(otherBuild.close(otherHandle).ok());
   files.beforeCall = [&](test::FsOp op, std::string_view) {
-    if (op == test::FsOp::CreateLocked && files.calls(op) == 6) otherBuild.unlock(otherLock);
+    if (op == test::FsOp::CreateLocked && files.calls(op) == 6) {
+      EXPECT_TRUE(otherBuild.unlock(otherLock).ok());
+    }
   };
   EXPECT_EQ(BatchLink(), 0);
   EXPECT_EQ(Output(), "");

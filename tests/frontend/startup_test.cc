@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
+#include "support/table.h"
 #include "support/test_app.h"
 
 namespace kaven {
@@ -112,7 +113,7 @@ TEST(StartupTest, WithoutADataFileTheLoopStartsOnTheCompilerPath) {
 // command line) is not affected.
 TEST(StartupTest, WithoutATerminalTheMainScreenIsRefusedWithExitCode50) {
   struct Case {
-    const char* tail;
+    const char* name;  // the command tail
     int exitCode;
     bool refused;  // the one line on standard error
   };
@@ -120,22 +121,22 @@ TEST(StartupTest, WithoutATerminalTheMainScreenIsRefusedWithExitCode50) {
       {"", 50, true},           {"/C", 50, true},  {"/Q /R PROJ", 50, true},
       {"/C NOSUCH", 50, false}, {"/X", 50, false},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [](const Case& c) {
     test::TestApp t;
     t.display.terminal = false;
     t.dir.write("PROJ.LNK", std::string(585, ' '));
-    EXPECT_EQ(RunKaven(t.app, c.tail), c.exitCode) << c.tail;
-    EXPECT_EQ(t.out.errors.empty(), !c.refused) << c.tail;
+    EXPECT_EQ(RunKaven(t.app, c.name), c.exitCode);
+    EXPECT_EQ(t.out.errors.empty(), !c.refused);
     if (c.refused) {
-      EXPECT_EQ(t.out.errors.find('\n'), t.out.errors.size() - 1) << c.tail;
-      EXPECT_NE(t.out.errors.find("terminal"), std::string::npos) << c.tail;
-      EXPECT_EQ(t.out.text, "") << c.tail;
-      EXPECT_EQ(t.display.presents, 0) << c.tail;
+      EXPECT_EQ(t.out.errors.find('\n'), t.out.errors.size() - 1);
+      EXPECT_NE(t.out.errors.find("terminal"), std::string::npos);
+      EXPECT_EQ(t.out.text, "");
+      EXPECT_EQ(t.display.presents, 0);
     }
-    EXPECT_FALSE(t.display.fullScreen) << c.tail;
-    EXPECT_FALSE(t.dir.exists("kaven.cfg")) << c.tail;
-    EXPECT_EQ(t.keys.waits, 0) << c.tail;
-  }
+    EXPECT_FALSE(t.display.fullScreen);
+    EXPECT_FALSE(t.dir.exists("kaven.cfg"));
+    EXPECT_EQ(t.keys.waits, 0);
+  });
 }
 
 }  // namespace

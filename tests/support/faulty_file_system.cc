@@ -103,7 +103,7 @@ host::DosStatus FaultyFileSystem::removeLocked(int lock) {
   Fault* f = take(FsOp::RemoveLocked, path == lockPaths_.end() ? "" : path->second);
   lockPaths_.erase(lock);
   if (f == nullptr) return real_.removeLocked(lock);
-  real_.unlock(lock);
+  static_cast<void>(real_.unlock(lock));
   return f->status;
 }
 
@@ -122,7 +122,7 @@ host::DosStatus FaultyFileSystem::commitReplacement(int handle) {
   Fault* f = take(FsOp::CommitReplacement, pathOf(handle));
   paths_.erase(handle);
   if (f == nullptr) return real_.commitReplacement(handle);
-  real_.close(handle);
+  static_cast<void>(real_.close(handle));  // the fault is what is told
   return f->status;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/files/posix_file_system.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -31,8 +32,9 @@ TEST(DosNamesTest, WildcardsMatchAsDosMatchesThem) {
       {"?", "", false},
       {"P*G.B?S", "PxyzG.BAS", true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(MatchesWildcards(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  test::ForEachRow(cases, [](const Case& c) {
+    EXPECT_EQ(MatchesWildcards(c.pattern, c.name), c.matches) << c.pattern;
+  });
 }
 
 // The same on a disk, where a search lists the matches in byte order.
@@ -42,7 +44,7 @@ TEST(DosNamesTest, ASearchFindsWhatTheWildcardsMatch) {
   PosixFileSystem files;
   const auto found = [&](const std::string& spec) {
     std::vector<FoundFile> matches;
-    files.findFiles(dir.dos() + spec, matches);
+    static_cast<void>(files.findFiles(dir.dos() + spec, matches));  // nothing found: ""
     std::string names;
     for (const FoundFile& f : matches) names += f.name + " ";
     return names;

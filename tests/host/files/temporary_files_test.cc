@@ -52,10 +52,10 @@ TEST(TemporaryFiles, ASignalDuringASaveOrALinkLeavesOnlyWhatWasThereAndCommitted
       int h = -1, lock = -1;
       std::uint32_t done = 0;
       if (!files.createReplacement(at + "DONE.LNK", h).ok()) _exit(3);
-      files.write(h, "done", 4, done);
+      if (!files.write(h, "done", 4, done).ok()) _exit(7);
       if (!files.commitReplacement(h).ok()) _exit(4);
       if (!files.createReplacement(at + "OLD.LNK", h).ok()) _exit(5);
-      files.write(h, "half", 4, done);
+      if (!files.write(h, "half", 4, done).ok()) _exit(8);
       if (!files.createLocked(at + "linktemp", h, lock).ok()) _exit(6);
     });
     EXPECT_EQ(ended, sig);
