@@ -53,7 +53,10 @@ PosixFileSystem::~PosixFileSystem() {
     ::close(open.fd);
     if (!open.replacementPath.empty()) DropTemporary(open.replacementPath);
   }
-  for (auto& [number, held] : locks_) ::close(held.fd);
+  for (auto& [number, held] : locks_) {
+    ForgetTemporaryFile(held.path);
+    ::close(held.fd);
+  }
 }
 
 PosixFileSystem::OpenHandle* PosixFileSystem::find(int handle) {

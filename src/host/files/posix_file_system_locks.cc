@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "host/files/dos_names.h"
 #include "host/files/errno_status.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/temporary_files.h"
@@ -82,23 +83,27 @@ DosStatus PosixFileSystem::createLocked(std::string_view path, int& handle, int&
   lock = -1;
   NameResolver::Resolved r;
   if (DosStatus status = prepareNewFile(path, handle, r); !status.ok()) return status;
+  // The name exactly as given, which is how the file's reader (the linker)
+  // asks for it; a file whose name differs only in case is left alone.
+  const std::string named =
+      JoinHostPath(r.directory, std::string(ParseDosPath(WithoutTrailingFill(path)).name));
   int fd = -1;
   DosStatus status = Busy();
   // Each failed attempt means another process changed the name meanwhile.
   for (int attempt = 0; attempt < 100; ++attempt)
-    if (tryCreateLocked(r.path, fd, status)) break;
+    if (tryCreateLocked(named, fd, status)) break;
   names_.forget();
   if (fd < 0) return status;
   const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (lockFd < 0) {
     const DosStatus failed = StatusFromErrno(errno, CallKind::Create);
-    unlink(r.path.c_str());
+    unlink(named.c_str());
     ::close(fd);
     return failed;
   }
   lock = nextLock_++;
-  locks_.emplace(lock, HeldLock{lockFd, r.path});
-  NoteTemporaryFile(r.path);
+  locks_.emplace(lock, HeldLock{lockFd, named});
+  NoteTemporaryFile(named);
   return keep({fd, true, true, {}, {}}, handle);
 }
 

@@ -61,7 +61,7 @@ TEST_F(LockFixture, ASecondKavenWaitsWhileTheFirstHoldsTheFileEvenClosed) {
   ASSERT_TRUE(files.close(h).ok());  // the linker reads it now
 
   int h2 = -1, lock2 = -1;
-  const DosStatus busy = other.createLocked(dos("LINKTEMP"), h2, lock2);
+  const DosStatus busy = other.createLocked(dos("linktemp"), h2, lock2);
   EXPECT_EQ(busy.extended, dos_code::kLockViolation);
   EXPECT_EQ(h2, -1);
   EXPECT_EQ(lock2, -1);
@@ -81,6 +81,20 @@ TEST_F(LockFixture, ASecondKavenWaitsWhileTheFirstHoldsTheFileEvenClosed) {
   ASSERT_TRUE(files.close(h).ok());
   ASSERT_TRUE(files.removeLocked(lock).ok());
   EXPECT_FALSE(files.removeLocked(lock).ok());  // released once
+}
+
+// The linker asks for the name as kaven gives it: a file whose name
+// differs only in case is not the one written.
+TEST_F(LockFixture, TheFileIsMadeUnderTheNameAsGiven) {
+  dir.write("LINKTEMP", "other");
+  int h = -1, lock = -1;
+  ASSERT_TRUE(files.createLocked(dos("linktemp"), h, lock).ok());
+  writeAll(files, h, "mine");
+  ASSERT_TRUE(files.close(h).ok());
+  EXPECT_EQ(dir.read("linktemp"), "mine");
+  EXPECT_EQ(dir.read("LINKTEMP"), "other");
+  ASSERT_TRUE(files.removeLocked(lock).ok());
+  EXPECT_EQ(dir.read("LINKTEMP"), "other");
 }
 
 TEST_F(LockFixture, TheHolderNeverDeletesAFileThatTookItsName) {
