@@ -158,6 +158,46 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
                 run.wait_until(lambda: not alive(helper), "what the tool started to end")
 
 
+def test_a_second_build_in_the_directory_waits_for_the_first_ones_link(k):
+    linker = """#!/bin/sh
+tools=$(dirname "$0")
+{ echo "linking:"; cat "${1#@}"; } >> "$tools/linked.log"
+echo 'linker at work'
+while [ ! -e "$tools/release" ]; do sleep 0.05; done
+echo "done" >> "$tools/linked.log"
+"""
+    work = lay_out(k, QUICK_COMPILER, linker)
+    program = os.path.dirname(k.kaven)
+    fields = data_file().decode("ascii")
+    with open(os.path.join(program, "FIRST.LNK"), "wb") as f:
+        f.write((fields[:12 * 45] + "FIRST.EXE".ljust(45)).encode("ascii"))
+    with open(os.path.join(program, "linker.lnk"), "wb") as f:
+        f.write((fields[:12 * 45] + "SECOND.EXE".ljust(45)).encode("ascii"))
+    log = os.path.join(work, "tools", "linked.log")
+    with open(os.path.join(k.tmp, "first.out"), "wb") as out:
+        first = subprocess.Popen([k.kaven, "/C", "FIRST"], cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=out, stderr=out)
+    try:
+        k.wait_until(lambda: os.path.exists(log), "the first build's linker")
+        k.start(cwd=work, before=BEFORE)
+        k.wait_for(TITLE)
+        k.keys("Tab")
+        k.wait_for("Waiting for the link of another build in this directory")
+        with open(log) as f:
+            assert "SECOND.EXE" not in f.read()
+        open(os.path.join(work, "tools", "release"), "w").close()
+        assert first.wait(timeout=10) == 0
+    finally:
+        if first.poll() is None:
+            first.kill()
+    assert k.wait_exit() == 0  # the second link went well: kaven ends
+    with open(log) as f:
+        text = f.read()
+    assert text.index("FIRST.EXE") < text.index("done") < text.index("SECOND.EXE"), text
+    assert text.count("done") == 2, text
+    assert not os.path.exists(os.path.join(work, "linktemp"))
+
+
 # Every signal whose default action ends the process, beyond TERM, HUP, INT,
 # QUIT and the faults, which the other tests send.
 ENDING = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE", "SIGXCPU", "SIGXFSZ", "SIGVTALRM",
