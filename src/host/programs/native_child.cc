@@ -31,9 +31,8 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
-// posix_spawn answers for the exec itself, so a program that cannot start
-// fails here.
-pid_t Spawn(const std::string& path, const std::vector<std::string>& words, int outputFd) {
+pid_t Spawn(const std::string& path, const std::vector<std::string>& words, ChildGroup group,
+            int outputFd) {
   std::vector<char*> argv;
   argv.reserve(words.size() + 2);
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -52,7 +51,12 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& words, int 
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &every);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (group == ChildGroup::GroupOfItsOwn) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  posix_spawnattr_setflags(&attributes, flags);
   if (outputFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
@@ -74,8 +78,25 @@ std::string FullPath(const std::string& program) {
   return (here / program).string();
 }
 
-pid_t StartChild(const std::string& path, std::string_view arguments, int outputFd) {
-  return Spawn(path, SplitWords(arguments), outputFd);
+ChildGroup GroupForChild() {
+  if (getpgrp() == getpid()) return ChildGroup::KavensOwnGroup;
+  for (int fd = 0; fd <= 2; ++fd)
+    if (tcgetpgrp(fd) == getpgrp()) return ChildGroup::SharedGroup;
+  return ChildGroup::GroupOfItsOwn;
+}
+
+int EndSignalTarget(pid_t pid, ChildGroup group) {
+  if (group == ChildGroup::KavensOwnGroup) return -getpgrp();
+  return group == ChildGroup::GroupOfItsOwn ? -pid : pid;
+}
+
+int InterruptTarget(pid_t pid, ChildGroup group) {
+  return group == ChildGroup::GroupOfItsOwn ? -pid : pid;
+}
+
+pid_t StartChild(const std::string& path, std::string_view arguments, ChildGroup group,
+                 int outputFd) {
+  return Spawn(path, SplitWords(arguments), group, outputFd);
 }
 
 int StatusFromWait(int waitStatus) {
@@ -84,10 +105,12 @@ int StatusFromWait(int waitStatus) {
   return signal == SIGINT || signal == SIGQUIT ? child_status::kInterrupted : child_status::kKilled;
 }
 
-int WaitForChild(pid_t pid) {
+int WaitForChild(pid_t pid, ChildGroup group, ChildSignals& signals) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return child_status::kKilled;
+    if (group == ChildGroup::GroupOfItsOwn && signals.takeInterrupt())
+      kill(InterruptTarget(pid, group), SIGINT);
   }
   return StatusFromWait(status);
 }

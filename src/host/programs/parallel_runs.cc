@@ -31,8 +31,10 @@ bool Startable(const std::string& program) {
 struct Child {
   std::size_t index = 0;
   pid_t pid = -1;
-  int output = -1;   // the read end of its pipe; -1 once closed
-  int pidFd = -1;    // readable once the child has ended; -1 where there is none
+  int output = -1;    // the read end of its pipe; -1 once closed
+  int pidFd = -1;     // readable once the child has ended; -1 where there is none
+  int endTarget = 0;  // what SIGTERM and SIGHUP are passed on to
+  int interruptTarget = 0;
   bool due = false;  // it wrote or ended since the last look, or may have
 };
 
@@ -43,12 +45,12 @@ void Close(int& fd) {
 
 // Starts command i with its output into a new pipe; false when it could not
 // be started.
-bool Start(const Command& command, std::size_t i, Child& child) {
+bool Start(const Command& command, std::size_t i, ChildGroup group, Child& child) {
   if (!Startable(command.program)) return false;
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
   child.index = i;
-  child.pid = StartChild(FullPath(command.program), command.arguments, pipeEnds[1]);
+  child.pid = StartChild(FullPath(command.program), command.arguments, group, pipeEnds[1]);
   ::close(pipeEnds[1]);
   if (child.pid < 0) {
     ::close(pipeEnds[0]);
@@ -57,18 +59,23 @@ bool Start(const Command& command, std::size_t i, Child& child) {
   child.output = pipeEnds[0];
   ::fcntl(child.output, F_SETFL, ::fcntl(child.output, F_GETFL) | O_NONBLOCK);
   child.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
+  child.endTarget = EndSignalTarget(child.pid, group);
+  child.interruptTarget = InterruptTarget(child.pid, group);
   return true;
 }
 
-// The children still running.  Should the batch be left by an exception,
-// they are ended and waited for, so that none outlives it.
+// The children still running.  Children that share a target (kaven's own
+// process group) have it watched once.  Should the batch be left by an
+// exception, they are ended and waited for, so that none outlives it.
 class Children {
  public:
   explicit Children(ChildSignals& signals) : signals_(signals) {}
   ~Children() {
     for (Child& child : list_) {
-      ::kill(child.pid, SIGTERM);
-      WaitForChild(child.pid);
+      ::kill(child.interruptTarget, SIGTERM);
+      int status = 0;
+      while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+      }
       release(child);
     }
   }
@@ -77,19 +84,27 @@ class Children {
 
   std::vector<Child>& list() { return list_; }
   void add(const Child& child) {
+    if (sharing(child.endTarget) == 0) signals_.watch(child.endTarget);
     list_.push_back(child);
-    signals_.watch(child.pid);
   }
+  // The child is no longer in the list's keeping (it has been waited for).
   void release(Child& child) {
-    signals_.forget(child.pid);
+    if (sharing(child.endTarget) == 1) signals_.forget(child.endTarget);
+    child.endTarget = 0;
     Close(child.output);
     Close(child.pidFd);
   }
   void interruptAll() {
-    for (const Child& child : list_) ::kill(child.pid, SIGINT);
+    for (const Child& child : list_) ::kill(child.interruptTarget, SIGINT);
   }
 
  private:
+  std::size_t sharing(int target) const {
+    std::size_t n = 0;
+    for (const Child& child : list_) n += child.endTarget == target;
+    return n;
+  }
+
   ChildSignals& signals_;
   std::vector<Child> list_;
 };
@@ -141,7 +156,11 @@ class SideBySide {
  public:
   SideBySide(std::span<const Command> commands, std::size_t jobs, BatchObserver& observer,
              ChildSignals& signals)
-      : commands_(commands), jobs_(jobs), observer_(observer), children_(signals) {}
+      : commands_(commands),
+        jobs_(jobs),
+        observer_(observer),
+        group_(GroupForChild()),
+        children_(signals) {}
 
   void run(ChildSignals& signals) {
     for (;;) {
@@ -169,7 +188,7 @@ class SideBySide {
       const std::size_t i = next_++;
       observer_.starting(i);
       Child child;
-      if (Start(command, i, child)) children_.add(child);
+      if (Start(command, i, group_, child)) children_.add(child);
       else end(i, child_status::kNotStarted);
     }
   }
@@ -206,6 +225,7 @@ class SideBySide {
   std::span<const Command> commands_;
   std::size_t jobs_;
   BatchObserver& observer_;
+  ChildGroup group_;
   Children children_;
   std::vector<pollfd> watched_;
   std::size_t next_ = 0;

@@ -17,11 +17,13 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
   // A DOS program runs through DOSBox, which minds the interrupt keys itself.
   if (IsDosProgram(path)) return RunDosProgram(path, arguments, DefaultDosRunOptions());
   ChildSignals signals;
-  const pid_t pid = StartChild(path, arguments);
+  const ChildGroup group = GroupForChild();
+  const pid_t pid = StartChild(path, arguments, group);
   if (pid < 0) return child_status::kNotStarted;
-  signals.watch(pid);
-  const int status = WaitForChild(pid);
-  signals.forget(pid);
+  const int target = EndSignalTarget(pid, group);
+  signals.watch(target);
+  const int status = WaitForChild(pid, group, signals);
+  signals.forget(target);
   signals.EndIfSignalled();
   return status;
 }
