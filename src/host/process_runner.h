@@ -21,6 +21,10 @@ inline constexpr int kKilled = 512;       // type 2: ended by any other signal
 struct Command {
   std::string program;
   std::string arguments;
+  // Starts only once every command before it has ended with status 0 (the
+  // link after the compiles): never beside one of them, never after a
+  // failure.
+  bool afterAll = false;
 };
 
 struct BatchOptions {
