@@ -78,7 +78,7 @@ void LinkProgram(App& app, const BuildState& build, int& finish) {
   int status = 0;
   {
     const ResponseFileGuard written(app.dos);
-    ClearScreen(app.console);
+    ClearBuildScreen(app.console);
     finish = -1;
     status = RunProgram(app, LinkCommand(build));
   }

@@ -101,6 +101,18 @@ void ClearScreen(Console& con) {
   }
 }
 
+void ClearBuildScreen(Console& con) {
+  ClearScreen(con);
+  if (!con.fullScreen) return;
+  con.display.clearBuildScreen();
+  con.page.clean();  // the blank page is what the terminal shows now
+}
+
+void EndBuildScreen(Console& con) {
+  con.display.endBuildScreen();
+  con.page.damageAll();
+}
+
 void MoveCursor(Console& con, int row, int col) {
   con.page.cursorRow = row;
   con.page.cursorCol = col;

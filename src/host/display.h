@@ -35,6 +35,18 @@ class Display {
   // shows, so the next present positions and colours absolutely.
   virtual void releaseForChild() = 0;
   virtual void reclaimAfterChild(bool fullScreenChild) = 0;
+
+  // An interactive build shows its screens on the shell's screen, so that
+  // what it and its tools wrote stays there, and in the terminal's
+  // scrollback, after kaven has ended.  Each call moves what the shell's
+  // screen shows into the scrollback and leaves it blank, as a cleared
+  // screen; the page is then known to be blank.  A no-op off the full
+  // screen.
+  virtual void clearBuildScreen() = 0;
+  // Back to kaven's own full screen after a build that did not end kaven;
+  // the next present draws the whole page.  A no-op unless on a build
+  // screen.
+  virtual void endBuildScreen() = 0;
 };
 
 }  // namespace kaven::host

@@ -25,6 +25,8 @@ class HeadlessDisplay : public Display {
   int presents = 0;
   int shellClears = 0;
   int children = 0;
+  bool buildScreen = false;  // on the shell's screen for a build
+  int buildClears = 0;
 
   VideoMode initialMode() const override { return startMode; }
   void setMode(VideoMode m, bool full) override {
@@ -38,6 +40,12 @@ class HeadlessDisplay : public Display {
   void clearShellScreen() override { ++shellClears; }
   void releaseForChild() override { ++children; }
   void reclaimAfterChild(bool) override {}
+  void clearBuildScreen() override {
+    if (!fullScreen) return;
+    buildScreen = true;
+    ++buildClears;
+  }
+  void endBuildScreen() override { buildScreen = false; }
 };
 
 // Keys arrive in batches: each wait of the program delivers the next batch,

@@ -19,6 +19,8 @@ class TerminalDisplay : public Display {
   void clearShellScreen() override;
   void releaseForChild() override { t_.release(); }
   void reclaimAfterChild(bool fullScreenChild) override { t_.reclaim(fullScreenChild); }
+  void clearBuildScreen() override;
+  void endBuildScreen() override;
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
   // resume into the full screen, the last page is drawn again.
@@ -26,6 +28,7 @@ class TerminalDisplay : public Display {
 
  private:
   bool tooSmall() const { return t_.cols() < mode_.cols || t_.rows() < mode_.rows; }
+  bool unchangedSinceLast(const TextPage& page) const;
   void noteEvents(unsigned events);
   void draw(TextPage& page);
   void showNotice();
