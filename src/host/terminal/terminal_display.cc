@@ -10,6 +10,7 @@ void TerminalDisplay::setMode(VideoMode mode, bool fullScreen) {
   } else {
     if (t_.fullScreen()) t_.leaveFullScreen();
     haveLast_ = false;
+    noticeShown_ = false;
   }
 }
 

@@ -26,6 +26,9 @@ class TerminalDisplay : public Display {
   // resume into the full screen, the last page is drawn again.
   void serviceEvents();
 
+  // The notice of a terminal too small for the page is what it shows.
+  bool noticeShown() const { return noticeShown_; }
+
  private:
   bool tooSmall() const { return t_.cols() < mode_.cols || t_.rows() < mode_.rows; }
   bool unchangedSinceLast(const TextPage& page) const;
