@@ -113,8 +113,12 @@ class FixedSystem : public SystemInfo {
  public:
   int version = 622;
   std::string path = "C:\\KAVEN\\KAVEN.EXE";
+  OwnFiles own;
+  int directoriesMade = 0;
   int dosVersion() override { return version; }
   std::string programPath() override { return path; }
+  OwnFiles ownFiles() override { return own; }
+  void makeOwnDirectory() override { ++directoriesMade; }
 };
 
 }  // namespace kaven::host
