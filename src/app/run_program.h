@@ -14,7 +14,7 @@ namespace kaven {
 // 1 for an interrupt, 2 for any other signal); -1 when nothing was started.
 // fullScreenChild: the child takes the whole terminal (the text editor), so
 // kaven enters its full screen again before it draws.
-int RunProgram(App& app, std::string_view command, bool fullScreenChild = false);
+[[nodiscard]] int RunProgram(App& app, std::string_view command, bool fullScreenChild = false);
 
 // One command line of a batch.
 struct ProgramCall {

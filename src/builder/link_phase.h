@@ -10,7 +10,7 @@ namespace kaven {
 
 // Writes "linktemp" in the current directory; the error that spoiled it, or
 // 0.
-int WriteResponseFile(App& app, const BuildState& build);
+[[nodiscard]] int WriteResponseFile(App& app, const BuildState& build);
 // Tells of a response file that could not be written (the error of
 // WriteResponseFile): interactively on the status line, in batch mode on
 // standard output, and the program ends.

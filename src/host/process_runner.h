@@ -59,7 +59,7 @@ class ProcessRunner {
   // code n gives n, an end by an interrupt 256, by any other signal 512, and
   // a program that could not be started at all -1.  The child inherits the
   // environment and the standard streams.
-  virtual int run(const std::string& program, std::string_view arguments) = 0;
+  [[nodiscard]] virtual int run(const std::string& program, std::string_view arguments) = 0;
 
   // Runs commands in list order, up to options.jobs at once, and returns
   // when every command started has ended.

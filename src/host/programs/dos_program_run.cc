@@ -22,6 +22,7 @@
 #include "host/process_runner.h"
 #include "host/programs/child_signals.h"
 #include "host/programs/dos_program.h"
+#include "host/write_all.h"
 
 extern char** environ;
 
@@ -30,15 +31,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kPoll{100};
 constexpr std::chrono::seconds kGrace{2};  // after SIGTERM, before SIGKILL
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
