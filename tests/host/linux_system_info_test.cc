@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -22,25 +23,24 @@ TEST(FindOwnFiles, AnInstalledKavenUsesTheUsersDataDirectory) {
     InstallFacts facts;
     OwnFiles want;
   };
-  const Case cases[] = {
-      {{installed, nullptr, "/home/ann"}, {"C:/home/ann/.local/share/kaven/", help}},
-      {{installed, "/data/ann", "/home/ann"}, {"C:/data/ann/kaven/", help}},
-      {{installed, "/data/ann/", "/home/ann"}, {"C:/data/ann/kaven/", help}},
-      {{installed, "", "/home/ann"}, {"C:/home/ann/.local/share/kaven/", help}},
-      {{installed, "relative/x", "/home/ann"}, {"C:/home/ann/.local/share/kaven/", help}},
-      {{installed, nullptr, nullptr}, {}},  // no directory to name: beside the program
-      {{installed, nullptr, "not/absolute"}, {}},
-      {{root + "/opt/bin/kaven", nullptr, "/home/ann"}, {}},
-      {{root + "/build/kaven", nullptr, "/home/ann"}, {}},
-      {{"", nullptr, "/home/ann"}, {}},
-  };
-  for (const Case& c : cases) {
-    const OwnFiles got = FindOwnFiles(c.facts);
-    const std::string trace = c.facts.executable + " XDG_DATA_HOME=" +
-                              (c.facts.xdgDataHome ? c.facts.xdgDataHome : "(unset)");
-    EXPECT_EQ(got.directory, c.want.directory) << trace;
-    EXPECT_EQ(got.helpDirectory, c.want.helpDirectory) << trace;
-  }
+  test::ForEachRow<Case>(
+      {
+          {{installed, nullptr, "/home/ann"}, {"C:/home/ann/.local/share/kaven/", help}},
+          {{installed, "/data/ann", "/home/ann"}, {"C:/data/ann/kaven/", help}},
+          {{installed, "/data/ann/", "/home/ann"}, {"C:/data/ann/kaven/", help}},
+          {{installed, "", "/home/ann"}, {"C:/home/ann/.local/share/kaven/", help}},
+          {{installed, "relative/x", "/home/ann"}, {"C:/home/ann/.local/share/kaven/", help}},
+          {{installed, nullptr, nullptr}, {}},  // no directory to name: beside the program
+          {{installed, nullptr, "not/absolute"}, {}},
+          {{root + "/opt/bin/kaven", nullptr, "/home/ann"}, {}},
+          {{root + "/build/kaven", nullptr, "/home/ann"}, {}},
+          {{"", nullptr, "/home/ann"}, {}},
+      },
+      [](const Case& c) {
+        const OwnFiles got = FindOwnFiles(c.facts);
+        EXPECT_EQ(got.directory, c.want.directory);
+        EXPECT_EQ(got.helpDirectory, c.want.helpDirectory);
+      });
 }
 
 }  // namespace

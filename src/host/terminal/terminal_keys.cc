@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/key_codes.h"
+
 namespace kaven::host {
 namespace {
 
-constexpr std::int16_t kCtrlZ = 26;
 // Reads at one go before the decoder catches up; a paste of any length
 // arrives over several polls.
 constexpr int kMaxReads = 16;
@@ -36,7 +37,7 @@ void RouteKeys(TypeAhead& decoded, TypeAhead& buffer, const KeyRoute& route) {
   while (!decoded.empty()) {
     const std::int16_t code = decoded.front();
     decoded.pop_front();
-    if (code == kCtrlZ && route.holdsTerminal) route.suspend();
+    if (code == key::kCtrlZ && route.holdsTerminal) route.suspend();
     else if (!route.noticeShown) buffer.push_back(code);
   }
 }

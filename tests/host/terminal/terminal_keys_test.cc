@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/key_codes.h"
+#include "support/table.h"
+
 namespace kaven::host {
 namespace {
 
@@ -14,22 +17,22 @@ TEST(EscWait, EscdelayInMillisecondsOrFortyByDefault) {
     const char* value;
     milliseconds want;
   };
-  const Case cases[] = {
-      {nullptr, milliseconds(40)},
-      {"", milliseconds(40)},
-      {"25", milliseconds(25)},
-      {"0", milliseconds(0)},
-      {"1000", milliseconds(1000)},
-      {"60000", milliseconds(60000)},
-      {"60001", milliseconds(60000)},  // longer waits are cut
-      {"99999999999999999999", milliseconds(60000)},
-      {"-5", milliseconds(40)},  // not a number of milliseconds
-      {"10ms", milliseconds(40)},
-      {" 10", milliseconds(40)},
-      {"abc", milliseconds(40)},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(EscWait(c.value), c.want) << (c.value ? c.value : "(unset)");
+  test::ForEachRow<Case>(
+      {
+          {nullptr, milliseconds(40)},
+          {"", milliseconds(40)},
+          {"25", milliseconds(25)},
+          {"0", milliseconds(0)},
+          {"1000", milliseconds(1000)},
+          {"60000", milliseconds(60000)},
+          {"60001", milliseconds(60000)},  // longer waits are cut
+          {"99999999999999999999", milliseconds(60000)},
+          {"-5", milliseconds(40)},  // not a number of milliseconds
+          {"10ms", milliseconds(40)},
+          {" 10", milliseconds(40)},
+          {"abc", milliseconds(40)},
+      },
+      [](const Case& c) { EXPECT_EQ(EscWait(c.value), c.want); });
 }
 
 struct Routed {
@@ -48,9 +51,9 @@ Routed Route(TypeAhead decoded, bool holdsTerminal, bool noticeShown) {
 }
 
 TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
-  const TypeAhead typed = {'x', 9, 27, -59, 26, 'y'};  // a letter, Tab, Esc, F1, Ctrl+Z
+  const TypeAhead typed = {'x', key::kTab, key::kEsc, key::kF1, key::kCtrlZ, 'y'};
   const Routed shown = Route(typed, true, false);
-  EXPECT_EQ(shown.buffer, (TypeAhead{'x', 9, 27, -59, 'y'}));
+  EXPECT_EQ(shown.buffer, (TypeAhead{'x', key::kTab, key::kEsc, key::kF1, 'y'}));
   EXPECT_EQ(shown.suspends, 1);
 
   const Routed behindNotice = Route(typed, true, true);
