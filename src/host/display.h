@@ -43,6 +43,11 @@ class Display {
   // screen; the page is then known to be blank.  A no-op off the full
   // screen.
   virtual void clearBuildScreen() = 0;
+  // The page is about to scroll up a row on a build's screen (its
+  // teletype output reached the bottom): the terminal scrolls with it, so
+  // that the top row goes into the scrollback as it was shown.  The page
+  // must have been presented just before.
+  virtual void scrollBuildScreen() = 0;
   // Back to kaven's own full screen after a build that did not end kaven;
   // the next present draws the whole page.  A no-op unless on a build
   // screen.

@@ -27,6 +27,7 @@ class HeadlessDisplay : public Display {
   int children = 0;
   bool buildScreen = false;  // on the shell's screen for a build
   int buildClears = 0;
+  int buildScrolls = 0;
 
   VideoMode initialMode() const override { return startMode; }
   void setMode(VideoMode m, bool full) override {
@@ -46,6 +47,7 @@ class HeadlessDisplay : public Display {
     ++buildClears;
   }
   void endBuildScreen() override { buildScreen = false; }
+  void scrollBuildScreen() override { buildScrolls += buildScreen; }
 };
 
 // Keys arrive in batches: each wait of the program delivers the next batch,

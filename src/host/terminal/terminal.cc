@@ -299,6 +299,15 @@ void Terminal::scrollShellScreen() {
   flush();
 }
 
+void Terminal::scrollShellScreenUp() {
+  if (!onShellScreen()) return;
+  send(caps_.sgr0);
+  send(ExpandCap(caps_.cup, rows_ - 1, 0));
+  send("\n");
+  renderer_->scrolledUp();
+  flush();
+}
+
 void Terminal::returnToAlternateScreen() {
   if (!fullScreen_ || !shellScreen_) return;
   SignalBlock block;

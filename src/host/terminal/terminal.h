@@ -55,6 +55,9 @@ class Terminal {
   // Each call scrolls what that screen shows up into the scrollback and
   // leaves it blank with the cursor at the top left.
   void scrollShellScreen();
+  // Scrolls the whole shell's screen up a row, its top row going into the
+  // scrollback; the renderer's knowledge of the cells moves up with it.
+  void scrollShellScreenUp();
   // Back from the shell's screen to the alternate screen, cleared.
   void returnToAlternateScreen();
   // kaven's full screen is shown on the shell's screen for a build.

@@ -64,6 +64,11 @@ void TerminalDisplay::clearBuildScreen() {
   haveLast_ = false;
 }
 
+void TerminalDisplay::scrollBuildScreen() {
+  if (!t_.onShellScreen() || t_.released()) return;
+  t_.scrollShellScreenUp();
+}
+
 void TerminalDisplay::endBuildScreen() {
   if (!t_.onShellScreen()) return;
   t_.returnToAlternateScreen();

@@ -20,6 +20,7 @@ class TerminalDisplay : public Display {
   void releaseForChild() override { t_.release(); }
   void reclaimAfterChild(bool fullScreenChild) override { t_.reclaim(fullScreenChild); }
   void clearBuildScreen() override;
+  void scrollBuildScreen() override;
   void endBuildScreen() override;
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
