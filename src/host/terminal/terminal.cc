@@ -38,7 +38,6 @@ struct Emergency {
   char leave[512] = {};  // attributes, cursor, normal screen
   std::size_t leaveLength = 0;
   std::size_t releaseLength = 0;  // the part before the normal screen
-
   struct termios shell = {};
   bool haveShell = false;
   int ttyFd = -1;
@@ -301,6 +300,7 @@ void Terminal::scrollShellScreen() {
 
 void Terminal::scrollShellScreenUp() {
   if (!onShellScreen()) return;
+  SignalBlock block;
   send(caps_.sgr0);
   send(ExpandCap(caps_.cup, rows_ - 1, 0));
   send("\n");
