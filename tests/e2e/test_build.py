@@ -78,9 +78,12 @@ def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_sc
     for module in ("DEMO", "GREET", "SQUARES", "BANNER"):
         assert "Module name: " + (setting(d, 3) + "\\" + module + ".BAS").upper() in history, module
     assert history.count("BC.EXE - kaven's sample compiler") == 4, history
-    # The shell's prompt comes after the linker's last line, not over it.
-    rows = [row for row in screen.split("\n") if row.strip()]
-    assert "LINK.EXE - kaven's sample linker" in "\n".join(rows[:-1]), screen
+    # The shell goes on on the row after the linker's last line, not over it.
+    rows = screen.split("\n")
+    last = max(n for n, row in enumerate(rows) if row.strip())
+    assert rows[last].startswith("Written: run file DEMO.EXE"), screen
+    x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
+    assert (int(y), int(x)) == (last + 1, 0), (x, y, screen)
     assert os.path.exists(os.path.join(d, "DEMO.EXE"))
     assert not os.path.exists(os.path.join(d, "linktemp"))
     for module in ("DEMO", "GREET", "SQUARES", "BANNER"):
