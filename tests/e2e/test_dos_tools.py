@@ -122,6 +122,20 @@ def ctrl_c_breaks_off_a_hanging_compiler(k, p):
     k.wait_for("Morvath Version")
 
 
+def long_output_stays_in_the_scrollback(k, p):
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert not k.on_alternate_screen()
+    # Forty lines of one module: more than a screen, every one of them in
+    # the terminal's scrollback, in order, after kaven has ended.
+    history = [line.rstrip() for line in k.history().split("\n")]
+    said = [line for line in history if line.startswith("util line ")]
+    assert said == ["util line %d" % n for n in range(1, 41)], history
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+
+
 test_batch_build_succeeds = with_project("SAY util compiled\r\n", batch_build_succeeds)
 test_batch_build_fails_on_the_compilers_exit_code = with_project(
     "SAY UTIL.BAS(1) : error 7: Syntax error\r\nEXIT 3\r\n",
@@ -131,6 +145,10 @@ test_compiler_message_stays_under_the_status_line = with_project(
     compiler_message_stays_under_the_status_line)
 test_ctrl_c_breaks_off_a_hanging_compiler = with_project(
     "SAY still going\r\nHANG\r\n", ctrl_c_breaks_off_a_hanging_compiler)
+
+test_long_output_stays_in_the_scrollback = with_project(
+    "".join("SAY util line %d\r\n" % n for n in range(1, 41)),
+    long_output_stays_in_the_scrollback)
 
 if __name__ == "__main__":
     run_tests(globals())
