@@ -21,6 +21,8 @@ inline constexpr int kKilled = 512;       // type 2: ended by any other signal
 struct Command {
   std::string program;
   std::string arguments;
+  // Starts only once every command before it has ended well.
+  bool afterAll = false;
 };
 
 struct BatchOptions {

@@ -112,7 +112,7 @@ def ctrl_c_breaks_off_a_hanging_compiler(k, p):
     k.wait_for("Morvath Version")
     k.keys("Tab")
     k.wait_for("Module name: " + p.module("UTIL.BAS"), DOSBOX_RUN)
-    k.wait_until(lambda: glob.glob(p.path("KV*/OUT.TXT")), "the compiler to start", DOSBOX_RUN)
+    k.wait_until(lambda: glob.glob(p.path("KV*/O*.TXT")), "the compiler to start", DOSBOX_RUN)
     time.sleep(0.5)
     k.keys("C-c")
     k.wait_at(25, 14, "User abort  - press any key", DOSBOX_RUN)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/programs/child_signals.h"
+#include "host/programs/dos_batch.h"
 #include "host/programs/dos_program.h"
 
 extern char** environ;
@@ -104,8 +105,13 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
 }
 
 // One command at a time, each writing on kaven's standard output itself.
-void PosixProcessRunner::runBatch(std::span<const Command> commands, const BatchOptions&,
+// A batch with DOS programs runs them in DOSBox sessions, decided once for
+// the batch.
+void PosixProcessRunner::runBatch(std::span<const Command> commands, const BatchOptions& options,
                                   BatchObserver& observer) {
+  std::fflush(nullptr);
+  if (AnyDosProgram(commands))
+    return RunMixedBatch(commands, options, observer, *this, DefaultDosRunOptions());
   RunInTurn(*this, commands, observer);
 }
 

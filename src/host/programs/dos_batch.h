@@ -1,0 +1,35 @@
+// Running a batch of commands whose programs are DOS programs: all of them
+// in one DOSBox session, or with options.jobs = n > 1 in up to n sessions
+// that share the commands before the first one that waits for all before it
+// (afterAll: the link), which then runs in the first session once every
+// command before it ended well.  A batch that mixes DOS and native programs
+// runs each stretch of DOS programs so and the native ones through the
+// native runner.
+#pragma once
+
+#include <span>
+
+#include "host/process_runner.h"
+#include "host/programs/dos_program.h"
+
+namespace kaven::host {
+
+// True when the program at the host path is a DOS program (one look for
+// each program of the batch).
+bool AnyDosProgram(std::span<const Command> commands);
+
+// Every command a DOS program.  The observer hears of each command in list
+// order: starting(i) once the session has started it, output(i, ...) as its
+// output file grows (looked at about every 100 ms), ended(i, status) with its
+// exit code, 256 after an interrupt, -1 (after a message in its output) when
+// it could not be run.  SIGTERM and SIGHUP end the sessions, remove the
+// private directory and then end kaven (ChildSignals).
+void RunDosBatch(std::span<const Command> commands, const BatchOptions& options,
+                 BatchObserver& observer, const DosRunOptions& dosOptions);
+
+// Stretches of DOS programs through RunDosBatch, the others one at a time
+// through native.run().
+void RunMixedBatch(std::span<const Command> commands, const BatchOptions& options,
+                   BatchObserver& observer, ProcessRunner& native, const DosRunOptions& dosOptions);
+
+}  // namespace kaven::host
