@@ -212,7 +212,7 @@ hang_word db 'HANG', 0
 error_word db 'ERROR ', 0
 slow_word db 'SLOW ', 0
 error_text db 'BC: error: ', 0
-slow_text db 'BC: still compiling', 0
+slow_text db 'BC: still compiling, one line after the other, to be shown while it runs....', 0
 obj_ext db '.OBJ', 0
 object_text db 'stand-in object file', 13, 10, 0
 no_source db 'BC: no source file named', 0

@@ -70,8 +70,8 @@ DosName DosAliases::file(const std::string& hostPath) {
   return {InDirectory(directoryName.name, own), ""};
 }
 
-DosName DosAliases::word(std::string_view word, const std::string& hostCurrent,
-                         bool currentAliased) {
+DosName DosAliases::word(std::string_view word, const std::string& hostCurrent, bool currentAliased,
+                         bool blankAfter) {
   std::string problem = DosPathProblem(word, hostCurrent);
   const bool relative = !ParseDosPath(word).absolute;
   const bool moved =
@@ -80,6 +80,10 @@ DosName DosAliases::word(std::string_view word, const std::string& hostCurrent,
   if (word.size() >= 2 && word[1] == ':' && (word[0] == 'z' || word[0] == 'Z'))
     return {"", problem};
   const std::filesystem::path host(HostPathOf(word));
+  std::error_code error;
+  if (!std::filesystem::is_directory(host.parent_path(), error) ||
+      (blankAfter && !std::filesystem::exists(host, error)))
+    return {"", std::string(word) + " is not there (a blank cannot stand inside a DOS path)"};
   const std::string own = host.filename().string();
   if (!HasWildcards(own) && (!IsDosFileName(own) || IsDosDeviceName(own)))
     return {"",
@@ -98,7 +102,8 @@ DosName DosAliases::tail(std::string_view arguments, const std::string& hostCurr
     if (end == std::string_view::npos) end = arguments.size();
     std::string_view piece = arguments.substr(start, end - start);
     if (LooksLikeDosPath(piece)) {
-      DosName handed = word(piece, hostCurrent, currentAliased);
+      const bool blankAfter = end < arguments.size() && arguments[end] == ' ';
+      DosName handed = word(piece, hostCurrent, currentAliased, blankAfter);
       if (!handed.ok()) return handed;
       result.name += handed.name;
     } else {

@@ -39,7 +39,10 @@ class DosAliases {
   std::size_t count() const { return made_.size(); }
 
  private:
-  DosName word(std::string_view word, const std::string& hostCurrent, bool currentAliased);
+  // blankAfter: a blank follows the word, which then may be the first part
+  // of a path with a blank in it.
+  DosName word(std::string_view word, const std::string& hostCurrent, bool currentAliased,
+               bool blankAfter);
 
   std::filesystem::path work_;
   std::string workDos_;

@@ -21,6 +21,7 @@
 
 #include "host/programs/dos_session.h"
 #include "host/programs/posix_process_runner.h"
+#include "support/dos_run_marks.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -432,7 +433,7 @@ TEST(DosProgram, RefusesWithAMessageBeforeRunningAnything) {
       {dir.write("TOOL.BIN", kMz), "", dir.path(), "names ending in .COM or .EXE"},
       {dir.write("JUNK.EXE", "MZ\x90\x00junkjunkjunkjunkjunkjunkjunkjunk"), "", dir.path(),
        "no DOS program"},
-      {good, "C:\\X\\toolongname.bas", dir.path(), "DOS cannot name \"toolongname.bas\""},
+      {good, dir.dos() + "\\toolongname.bas", dir.path(), "DOS cannot name \"toolongname.bas\""},
       {good, "X.BAS;>NUL", dir.path(), "redirection"},
   };
   for (const Case& c : cases) {
@@ -510,16 +511,6 @@ TEST(DosProgramRun, CompilerWritesItsObjectInTheCurrentDirectory) {
   EXPECT_FALSE(fs::exists(tools.dir.path() / "WORK/BAD.OBJ"));
 }
 
-// True once a run's private directory below root holds its output file.
-bool RunHasStarted(const fs::path& root) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root, ec))
-    if (entry.path().filename().string().starts_with("KV") &&
-        fs::exists(entry.path() / "O0.TXT", ec))
-      return true;
-  return false;
-}
-
 TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   DosTools tools;
   tools.dir.write("HANG.BAS", "SAY waiting\r\nHANG\r\n");
@@ -528,7 +519,7 @@ TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   std::thread interrupter([runner, &tools] {
     // The output file appears when DOSBox starts the program, which then
     // writes its line and hangs at once.
-    for (int tries = 0; tries < 400 && !RunHasStarted(tools.dir.path()); ++tries)
+    for (int tries = 0; tries < 400 && !test::DosRunStarted(tools.dir.path()); ++tries)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::pthread_kill(runner, SIGINT);
