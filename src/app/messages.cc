@@ -32,7 +32,8 @@ void ShowMessage(App& app, std::string_view text) {
   const int w = static_cast<int>(text.size());
   const int boxWidth = std::max(w, static_cast<int>(kPressAnyKey.size()));
   const int boxCol = CentredColumn(boxWidth);
-  OpenWindow(con, 10, boxCol - 2, 15, boxCol + boxWidth + 1, kBoxAttr, kBoxAttr);
+  OpenWindow(con, {.top = 10, .left = boxCol - 2, .bottom = 15, .right = boxCol + boxWidth + 1},
+             {.frame = kBoxAttr, .body = kBoxAttr});
   PrintAt(con, text, 12, CentredColumn(w), kBoxAttr);
   PrintAt(con, kPressAnyKey, 14, 34, kPressKeyAttr);
   SignalAndWait(app);

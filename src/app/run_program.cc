@@ -1,28 +1,85 @@
 #include "app/run_program.h"
 
 #include <string>
-
-#include "host/process_runner.h"
+#include <vector>
 
 namespace kaven {
+namespace {
 
 // The command is the program's file name up to the first blank, and the
 // argument text after that blank.  The name is the program file itself: no
-// search path and no default extension.  The child gets the terminal with
-// the page as kaven last drew it, and kaven takes it back afterwards.
-int RunProgram(App& app, std::string_view command, bool fullScreenChild) {
+// search path and no default extension; no name gives no program.
+host::Command Resolve(App& app, std::string_view command) {
   const std::size_t blank = command.find(' ');
   const std::string_view name = command.substr(0, blank);
-  if (name.empty()) return host::child_status::kNotStarted;
   const std::string_view arguments =
       blank == std::string_view::npos ? std::string_view() : command.substr(blank + 1);
-  const std::string program = app.dos.fs.hostPath(name);
+  return {name.empty() ? std::string() : app.dos.fs.hostPath(name), std::string(arguments)};
+}
 
+// The children get the terminal with the page as kaven last drew it, and
+// kaven takes it back whenever it tells the caller something.
+class OnKavensScreen : public host::BatchObserver {
+ public:
+  OnKavensScreen(App& app, host::BatchObserver& inner) : app_(app), inner_(inner) {}
+  ~OnKavensScreen() override { take(); }
+
+  void starting(std::size_t i) override {
+    take();
+    inner_.starting(i);
+    give();
+  }
+  void output(std::size_t i, std::string_view text) override {
+    take();
+    inner_.output(i, text);
+    give();
+  }
+  bool ended(std::size_t i, int status) override {
+    take();
+    const bool goOn = inner_.ended(i, status);
+    give();
+    return goOn;
+  }
+
+ private:
+  void take() {
+    if (!released_) return;
+    app_.console.display.reclaimAfterChild(false);
+    released_ = false;
+  }
+  void give() {
+    app_.console.present();
+    app_.console.display.releaseForChild();
+    released_ = true;
+  }
+
+  App& app_;
+  host::BatchObserver& inner_;
+  bool released_ = false;
+};
+
+}  // namespace
+
+int RunProgram(App& app, std::string_view command, bool fullScreenChild) {
+  const host::Command resolved = Resolve(app, command);
+  if (resolved.program.empty()) return host::child_status::kNotStarted;
   app.console.present();
   app.console.display.releaseForChild();
-  const int status = app.host.programs.run(program, arguments);
+  const int status = app.host.programs.run(resolved.program, resolved.arguments);
   app.console.display.reclaimAfterChild(fullScreenChild);
   return status;
+}
+
+void RunPrograms(App& app, std::span<const ProgramCall> calls, const host::BatchOptions& options,
+                 host::BatchObserver& observer) {
+  std::vector<host::Command> commands;
+  commands.reserve(calls.size());
+  for (const ProgramCall& call : calls) {
+    commands.push_back(Resolve(app, call.command));
+    commands.back().afterAll = call.afterAll;
+  }
+  OnKavensScreen screen(app, observer);
+  app.host.programs.runBatch(commands, options, screen);
 }
 
 }  // namespace kaven

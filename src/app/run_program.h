@@ -1,9 +1,12 @@
-// Running a child program from one command line.
+// Running child programs from DOS command lines.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "app/app.h"
+#include "host/process_runner.h"
 
 namespace kaven {
 
@@ -11,6 +14,19 @@ namespace kaven {
 // 1 for an interrupt, 2 for any other signal); -1 when nothing was started.
 // fullScreenChild: the child takes the whole terminal (the text editor), so
 // kaven enters its full screen again before it draws.
-int RunProgram(App& app, std::string_view command, bool fullScreenChild = false);
+[[nodiscard]] int RunProgram(App& app, std::string_view command, bool fullScreenChild = false);
+
+// One command line of a batch.
+struct ProgramCall {
+  std::string command;
+  bool afterAll = false;  // as host::Command
+};
+
+// Runs the command lines as one batch on the host, each program resolved as
+// RunProgram resolves it.  The observer is always called with the display
+// kaven's own; what it draws is shown before the next child gets the
+// terminal.
+void RunPrograms(App& app, std::span<const ProgramCall> calls, const host::BatchOptions& options,
+                 host::BatchObserver& observer);
 
 }  // namespace kaven

@@ -4,6 +4,7 @@
 
 #include "appearance/editor_keys.h"
 
+#include "app/dialog_colors.h"
 #include "app/main_screen.h"
 #include "app/messages.h"
 #include "app/run_program.h"
@@ -18,7 +19,7 @@
 namespace kaven {
 namespace {
 
-constexpr int kPromptTop = 8, kPromptLeft = 20, kPromptBottom = 15, kPromptRight = 60;
+constexpr Region kPrompt = {.top = 8, .left = 20, .bottom = 15, .right = 60};
 constexpr int kPathRow = 13, kPathCol = 23;
 
 // The stored path as the prompt offers it: lower case, NULs as blanks.
@@ -34,8 +35,11 @@ int EditPath(App& app, std::string& text) {
   int textLen = static_cast<int>(text.size());
   int action = 0;
   for (;;) {
-    EditField(app.console, text, textLen, action, false, false, Attr(c.EditColor),
-              Attr(c.BoldEditColor), kPathRow, kPathCol);
+    EditField(app.console, text, textLen, action,
+              {.exitAttr = Attr(c.EditColor),
+               .editAttr = Attr(c.BoldEditColor),
+               .row = kPathRow,
+               .col = kPathCol});
     if (action == key::kEnter || action == key::kEsc) return action;
     action = 1;
   }
@@ -47,8 +51,7 @@ void EditEditorPath(App& app) {
   const ColorSet& c = app.colors();
   Console& con = app.console;
   std::string text = OfferedPath(app.config);
-  OpenWindow(con, kPromptTop, kPromptLeft, kPromptBottom, kPromptRight, Attr(c.WindowFrameColor),
-             Attr(c.WindowBodyColor));
+  OpenWindow(con, kPrompt, DialogColors(c));
   PrintAt(con, "Please enter the path and name of the", 10, 22, Attr(c.WindowBoldColor));
   PrintAt(con, " text editor to use, or ESC to exit. ", 11, 22, Attr(c.WindowBoldColor));
   const int exitKey = EditPath(app, text);
@@ -71,7 +74,8 @@ void RunEditor(App& app) {
     return;
   }
   ClearScreen(app.console);
-  RunProgram(app, path, true);
+  // However the editor ended, the main screen comes back as it was.
+  static_cast<void>(RunProgram(app, path, true));
   DrawMainScreen(app);
 }
 

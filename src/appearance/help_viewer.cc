@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/dialog_colors.h"
 #include "app/messages.h"
 #include "app/tones.h"
 #include "console/keyboard.h"
@@ -15,7 +16,7 @@ namespace kaven {
 namespace {
 
 // The menu window and its bar, which runs over the items' 18 columns.
-constexpr int kMenuTop = 6, kMenuLeft = 26, kMenuBottom = 16, kMenuRight = 55;
+constexpr Region kMenu = {.top = 6, .left = 26, .bottom = 16, .right = 55};
 constexpr int kItemCol = 32, kItemLastCol = 49;
 constexpr int kFirstItemRow = 8, kLastItemRow = 12, kItemStep = 2;
 
@@ -33,15 +34,15 @@ constexpr int kTopicCount = 3;
 
 // Page p (1 to 7) over the whole screen.
 void ShowPage(App& app, int page) {
-  RestoreRegion(app.console, 1, 1, 25, 80, app.HelpPages.data() + kHelpPageCells * (page - 1) + 1);
+  RestoreRegion(app.console, {.top = 1, .left = 1, .bottom = 25, .right = 80},
+                app.HelpPages.data() + kHelpPageCells * (page - 1) + 1);
 }
 
 void DrawMenu(App& app) {
   Console& con = app.console;
   const ColorSet& c = app.colors();
-  OpenWindow(con, kMenuTop, kMenuLeft, kMenuBottom, kMenuRight, Attr(c.WindowFrameColor),
-             Attr(c.WindowBodyColor));
-  PrintAt(con, "[ Help Topics ]", kMenuTop, kMenuLeft + 1, Attr(c.WindowFrameColor));
+  OpenWindow(con, kMenu, DialogColors(c));
+  PrintAt(con, "[ Help Topics ]", kMenu.top, kMenu.left + 1, Attr(c.WindowFrameColor));
   for (int t = 0; t < kTopicCount; ++t)
     PrintAt(con, kTopics[t].item, kFirstItemRow + kItemStep * t, kItemCol, Attr(c.WindowBoldColor));
   PrintAt(con, "\x18\x19 select     <CR> view", 14, 29, Attr(c.WindowBodyColor));

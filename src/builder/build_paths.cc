@@ -11,7 +11,7 @@ namespace kaven {
 std::string DirectoryPrefix(std::string_view setting) {
   if (IsBlank(setting)) return "";
   std::string prefix = Trim(setting);
-  if (!IsPathSeparator(prefix.back())) prefix += '\\';
+  if (!host::IsSeparator(prefix.back())) prefix += '\\';
   return prefix;
 }
 

@@ -4,9 +4,8 @@
 
 #include "builder/build_failure.h"
 #include "builder/build_paths.h"
+#include "builder/build_run.h"
 #include "builder/build_state.h"
-#include "builder/compile_phase.h"
-#include "builder/link_phase.h"
 #include "builder/module_list.h"
 #include "dos/files.h"
 #include "dos/text_utils.h"
@@ -51,14 +50,9 @@ void BuildProject(App& app, int& finish) {
   // Directories are read once for the whole build, however many modules.
   host::ListingScope listings(app.dos.fs);
   BuildState build;
-  if (!CheckSettings(app, build) || !FillModuleList(app, build) || !AllModulesExist(app, build) ||
-      !CompileModules(app, build))
+  if (!CheckSettings(app, build) || !FillModuleList(app, build) || !AllModulesExist(app, build))
     return;
-  if (app.CompileOnly) {
-    finish = 1;
-    return;
-  }
-  LinkProgram(app, build, finish);
+  RunBuild(app, build, finish);
 }
 
 }  // namespace kaven

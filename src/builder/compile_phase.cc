@@ -1,13 +1,11 @@
-// Compiling the modules that need it, and telling how a compile failed.
+// Which modules need compiling, their commands and screens, and telling how
+// a compile failed.
 #include "builder/compile_phase.h"
 
 #include "app/main_screen.h"
 #include "app/messages.h"
-#include "app/run_program.h"
 #include "builder/build_failure.h"
 #include "builder/build_paths.h"
-#include "builder/build_project.h"
-#include "console/keyboard.h"
 #include "console/screen.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"
@@ -18,27 +16,6 @@ namespace {
 constexpr int kArchive = host::attribute::kArchive;
 constexpr std::string_view kPressAnyKey = " - press any key";
 constexpr int kUserAbort = 1;
-
-// A module is up to date when its source's archive bit is clear and its
-// object file is in the current directory.
-bool NeedsCompile(Dos& dos, const std::string& entry) {
-  const int attributes = GetAttributes(dos, entry);
-  return (attributes & kArchive) != 0 || !FileExists(dos, BaseName(entry) + ".OBJ");
-}
-
-// The module's line on the cleared screen; the compiler writes below it.
-void ShowModuleName(Console& con, const std::string& entry) {
-  ClearScreen(con);
-  WriteText(con, "Module name: " + UpperCase(entry));
-  WriteLine(con, kLineEnd);
-}
-
-// Marks the source as compiled: only the archive bit changes.
-void ClearArchiveBit(Dos& dos, const std::string& entry) {
-  const int attributes = GetAttributes(dos, entry);
-  if (attributes >= 0 && (attributes & kArchive) != 0)
-    SetAttributes(dos, entry, attributes ^ kArchive);
-}
 
 void EndOnScreen(App& app, std::string_view text) {
   StatusMessage(app, std::string(text) + std::string(kPressAnyKey));
@@ -52,7 +29,7 @@ void BatchLines(App& app, std::string_view text) {
 
 // status is the termination type x 256 + the exit code of a compiler that
 // ran.  A resident compiler (type 3) fails the batch without a word.
-void ReportCompileFailure(App& app, const std::string& entry, int status) {
+void ReportFailedRun(App& app, const std::string& entry, int status) {
   const int type = status / 256;
   const std::string module = UpperCase(entry);
   if (!app.BatchMode) {
@@ -77,30 +54,42 @@ void ReportCompilerNotStarted(App& app, const std::string& entry) {
   EndFailedBatch();
 }
 
-bool CompileModule(App& app, const BuildState& build, const std::string& entry) {
-  ShowModuleName(app.console, entry);
-  const std::string command =
-      build.compilerPrefix + "BC.EXE " + entry + Trim(app.project[CompilerSwitches].view()) + ";";
-  const int status = RunProgram(app, command);
-  if (status > 0) {
-    ReportCompileFailure(app, entry, status);
-    return false;
-  }
-  if (status < 0) {
-    ReportCompilerNotStarted(app, entry);
-    return false;
-  }
-  ClearArchiveBit(app.dos, entry);
-  return true;
+// A module is up to date when its source's archive bit is clear and its
+// object file is in the current directory.
+bool NeedsCompile(Dos& dos, const std::string& entry) {
+  const int attributes = GetAttributes(dos, entry);
+  return (attributes & kArchive) != 0 || !FileExists(dos, BaseName(entry) + ".OBJ");
 }
 
 }  // namespace
 
-bool CompileModules(App& app, const BuildState& build) {
-  ShowCursor(app.console);
+void ShowModuleName(Console& con, const std::string& entry) {
+  ClearScreen(con);
+  WriteText(con, "Module name: " + UpperCase(entry));
+  WriteLine(con, kLineEnd);
+}
+
+void ClearArchiveBit(Dos& dos, const std::string& entry) {
+  const int attributes = GetAttributes(dos, entry);
+  if (attributes >= 0 && (attributes & kArchive) != 0)
+    SetAttributes(dos, entry, attributes ^ kArchive);
+}
+
+void ReportCompileFailure(App& app, const std::string& entry, int status) {
+  if (status < 0) ReportCompilerNotStarted(app, entry);
+  else ReportFailedRun(app, entry, status);
+}
+
+std::vector<std::string> ModulesToCompile(Dos& dos, const BuildState& build) {
+  std::vector<std::string> pending;
   for (const std::string& entry : build.modules)
-    if (NeedsCompile(app.dos, entry) && !CompileModule(app, build, entry)) return false;
-  return true;
+    if (NeedsCompile(dos, entry)) pending.push_back(entry);
+  return pending;
+}
+
+std::string CompileCommand(const App& app, const BuildState& build, const std::string& entry) {
+  return build.compilerPrefix + "BC.EXE " + entry + Trim(app.project[CompilerSwitches].view()) +
+         ";";
 }
 
 }  // namespace kaven

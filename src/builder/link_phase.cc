@@ -26,7 +26,7 @@ void NoteError(const Dos& dos, int& first) {
 // failed close tells most (a file that could not be made has no handle to
 // close: "Bad file number"); but a file whose writes failed is not complete
 // either, even when the close went well, and the linker must not read it.
-int WriteResponseFile(Dos& dos, const std::vector<std::string>& lines) {
+int WriteLines(Dos& dos, const std::vector<std::string>& lines) {
   int first = 0;
   const int handle = OpenNewFile(dos, kResponseFile);
   NoteError(dos, first);
@@ -38,6 +38,8 @@ int WriteResponseFile(Dos& dos, const std::vector<std::string>& lines) {
   return ErrorOccurred(dos) ? LastError(dos) : first;
 }
 
+}  // namespace
+
 // The file stays on disk, as it was written, for the user to look at.
 void ReportUnwritten(App& app, int error) {
   if (app.BatchMode) {
@@ -48,24 +50,39 @@ void ReportUnwritten(App& app, int error) {
   DrawMainScreen(app);
 }
 
-}  // namespace
+int WriteResponseFile(App& app, const BuildState& build) {
+  return WriteLines(app.dos, ResponseFileLines(app.project, build.modules));
+}
 
-void LinkProgram(App& app, const BuildState& build, int& finish) {
-  if (const int error = WriteResponseFile(app.dos, ResponseFileLines(app.project, build.modules));
-      error != 0) {
-    ReportUnwritten(app, error);
-    return;
-  }
-  ClearScreen(app.console);
-  finish = -1;
-  const int status =
-      RunProgram(app, build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile));
-  DeleteFiles(app.dos, kResponseFile);  // a failure to delete is of no consequence
+std::string LinkCommand(const BuildState& build) {
+  return build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile);
+}
+
+ResponseFileGuard::~ResponseFileGuard() {
+  DeleteFiles(dos_, kResponseFile);  // a failure to delete is of no consequence
+}
+
+void EndLink(App& app, int status, int& finish) {
   if (status == 0) return;
   if (app.BatchMode) EndFailedBatch();
   StatusMessage(app, "Errors were detected while linking - press any key");
   DrawMainScreen(app);
   finish = 0;
+}
+
+void LinkProgram(App& app, const BuildState& build, int& finish) {
+  if (const int error = WriteResponseFile(app, build); error != 0) {
+    ReportUnwritten(app, error);
+    return;
+  }
+  int status = 0;
+  {
+    const ResponseFileGuard written(app.dos);
+    ClearScreen(app.console);
+    finish = -1;
+    status = RunProgram(app, LinkCommand(build));
+  }
+  EndLink(app, status, finish);
 }
 
 }  // namespace kaven

@@ -67,8 +67,8 @@ void RestoreShape(Console& con, const FieldEditorState& st) {
 }
 
 // Starts a new edit; false for an empty text, which has nothing to edit.
-bool BeginEdit(Console& con, FieldEditorState& st, const std::string& text, bool upperCase,
-               int editAttr, int row, int col) {
+bool BeginEdit(Console& con, FieldEditorState& st, const std::string& text,
+               const FieldOptions& field) {
   st.savedStart = con.page.cursorStart;
   st.savedEnd = con.page.cursorEnd;
   st.insert = static_cast<int>(st.savedEnd) - static_cast<int>(st.savedStart) >= 4;
@@ -77,14 +77,14 @@ bool BeginEdit(Console& con, FieldEditorState& st, const std::string& text, bool
     RestoreShape(con, st);
     return false;
   }
-  st.row = row;
-  st.firstCol = col;
-  st.lastCol = col + static_cast<int>(text.size()) - 1;
-  st.upperCase = upperCase;
-  st.editAttr = editAttr;
-  WriteField(con, st, text, editAttr);
-  st.cursorRow = row;
-  st.cursorCol = col;
+  st.row = field.row;
+  st.firstCol = field.col;
+  st.lastCol = field.col + static_cast<int>(text.size()) - 1;
+  st.upperCase = field.upperCase;
+  st.editAttr = field.editAttr;
+  WriteField(con, st, text, field.editAttr);
+  st.cursorRow = field.row;
+  st.cursorCol = field.col;
   return true;
 }
 
@@ -167,16 +167,16 @@ void FinishEdit(Console& con, FieldEditorState& st, std::string& text, int& text
 
 }  // namespace
 
-void EditField(Console& con, std::string& text, int& textLen, int& action, bool numericOnly,
-               bool upperCase, int exitAttr, int editAttr, int row, int col) {
+void EditField(Console& con, std::string& text, int& textLen, int& action,
+               const FieldOptions& field) {
   FieldEditorState& st = con.editor;
   if ((action == 1 || action == 2) && st.resumable) {
-    ResumeEdit(con, st, action, col, editAttr);
-  } else if (!BeginEdit(con, st, text, upperCase, editAttr, row, col)) {
+    ResumeEdit(con, st, action, field.col, field.editAttr);
+  } else if (!BeginEdit(con, st, text, field)) {
     return;
   }
-  const int exitKey = KeyLoop(con, st, text, numericOnly);
-  FinishEdit(con, st, text, textLen, action, exitKey, exitAttr);
+  const int exitKey = KeyLoop(con, st, text, field.numericOnly);
+  FinishEdit(con, st, text, textLen, action, exitKey, field.exitAttr);
 }
 
 }  // namespace kaven

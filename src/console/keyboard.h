@@ -4,18 +4,9 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "host/key_codes.h"
 
 namespace kaven {
-
-// DOS key codes: a character code, or minus the keyboard scan code.
-namespace key {
-inline constexpr int kCtrlE = 5, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
-inline constexpr int kAltE = -18, kAltR = -19, kAltC = -46;
-inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF7 = -65,
-                     kF8 = -66, kF9 = -67, kF10 = -68;
-inline constexpr int kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75, kRight = -77, kEnd = -79,
-                     kDown = -80, kPgDn = -81, kIns = -82, kDel = -83;
-}  // namespace key
 
 // The next waiting key, taken from the type-ahead buffer; 0 at once if none.
 int ReadKey(Console& con);

@@ -7,34 +7,36 @@
 namespace kaven {
 namespace {
 
-int PageSize(const PickListState& s) { return s.rows * s.cols; }
+int PageSize(const PickListState& s) { return s.layout.rows * s.layout.cols; }
 
 // Item n (1-based), exactly itemLen characters wide.
 std::string Slot(const PickListState& s, int n) {
   std::string text = n <= s.count ? s.items[n - 1] : std::string();
-  text.resize(s.itemLen, ' ');
+  text.resize(s.layout.itemLen, ' ');
   return text;
 }
 
 // The page column by column, from the top of each; slots after the last
 // item are blank.  The gaps between the columns are not touched.
 void DrawPage(Console& con, const PickListState& s) {
+  const PickListLayout& l = s.layout;
   for (int slot = 0; slot < PageSize(s); ++slot) {
     const int n = s.firstOnPage + slot;
-    const int row = s.topRow + slot % s.rows;
-    const int col = s.leftCol + slot / s.rows * (s.itemLen + s.gap);
-    PrintAt(con, Slot(s, n), row, col, n == s.selection ? s.hiAttr : s.normAttr);
+    const int row = l.topRow + slot % l.rows;
+    const int col = l.leftCol + slot / l.rows * (l.itemLen + l.gap);
+    PrintAt(con, Slot(s, n), row, col, n == s.selection ? l.hiAttr : l.normAttr);
   }
 }
 
 // Scrolls by one column when the selection has left the page.
 void KeepOnPage(PickListState& s) {
-  if (s.selection >= s.firstOnPage + PageSize(s)) s.firstOnPage += s.rows;
-  if (s.selection < s.firstOnPage) s.firstOnPage -= s.rows;
+  if (s.selection >= s.firstOnPage + PageSize(s)) s.firstOnPage += s.layout.rows;
+  if (s.selection < s.firstOnPage) s.firstOnPage -= s.layout.rows;
 }
 
 // Moves the selection for an arrow key; false for any other key.
 bool Move(PickListState& s, int k) {
+  const int rows = s.layout.rows;
   switch (k) {
     case key::kDown:
       if (s.selection < s.count) ++s.selection;
@@ -42,10 +44,10 @@ bool Move(PickListState& s, int k) {
     case key::kUp:
       if (s.selection > 1) --s.selection;
       break;
-    case key::kRight: s.selection = std::min(s.selection + s.rows, s.count); break;
+    case key::kRight: s.selection = std::min(s.selection + rows, s.count); break;
     case key::kLeft:
-      if (s.selection > s.rows) {
-        s.selection -= s.rows;
+      if (s.selection > rows) {
+        s.selection -= rows;
       } else {
         s.selection = 1;
         s.firstOnPage = 1;
@@ -59,16 +61,16 @@ bool Move(PickListState& s, int k) {
 
 // Takes a copy of the new list and its geometry; false when it has no items.
 bool NewList(PickListState& s, const std::vector<std::string>& items, int first, int firstSel,
-             int itemLen, int count) {
+             int count) {
   const int available = first >= 0 ? static_cast<int>(items.size()) - first : 0;
   count = std::min(count, available);
   s.shown = count >= 1;
   if (!s.shown) return false;
   s.items.assign(items.begin() + first, items.begin() + first + count);
   s.count = count;
-  s.itemLen = std::max(itemLen, 0);
-  s.rows = std::max(s.rows, 1);
-  s.cols = std::max(s.cols, 1);
+  s.layout.itemLen = std::max(s.layout.itemLen, 0);
+  s.layout.rows = std::max(s.layout.rows, 1);
+  s.layout.cols = std::max(s.layout.cols, 1);
   s.selection = std::clamp(firstSel, 1, count);
   s.firstOnPage = s.selection - (s.selection - 1) % PageSize(s);
   return true;
@@ -81,18 +83,11 @@ bool NewList(PickListState& s, const std::vector<std::string>& items, int first,
 // no selection (0).  A count beyond the items given is cut to them, and the
 // first selection is kept within the list.
 void PickList(Console& con, const std::vector<std::string>& items, int first, int firstSel,
-              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows, int cols,
-              int gap, int topRow, int leftCol) {
+              int& countSel, int& key, const PickListLayout& layout) {
   PickListState& s = con.pickList;
   if (key != 3) {
-    s.normAttr = normAttr;
-    s.hiAttr = hiAttr;
-    s.rows = rows;
-    s.cols = cols;
-    s.gap = gap;
-    s.topRow = topRow;
-    s.leftCol = leftCol;
-    NewList(s, items, first, firstSel, itemLen, countSel);
+    s.layout = layout;
+    NewList(s, items, first, firstSel, countSel);
   }
   if (!s.shown) {
     key = key::kEsc;

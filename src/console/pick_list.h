@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pick_list_state.h"
 
 namespace kaven {
 
-// items[first .. first + count - 1] are the list (each itemLen long).
-// key in: 3 resumes the previous list; out: the key that ended it.
+// items[first .. first + count - 1] are the list (each layout.itemLen long).
+// key in: 3 resumes the previous list, which keeps its own layout; out: the
+// key that ended it.
 // countSel in: the number of items; out: the selected item (1-based).
 void PickList(Console& con, const std::vector<std::string>& items, int first, int firstSel,
-              int itemLen, int& countSel, int& key, int normAttr, int hiAttr, int rows, int cols,
-              int gap, int topRow, int leftCol);
+              int& countSel, int& key, const PickListLayout& layout);
 
 }  // namespace kaven

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/region.h"
+
 namespace kaven {
 
 struct WindowSlot {
-  int top = 0, left = 0, bottom = 0, right = 0;
+  Region area;
   std::vector<std::uint16_t> cells;
 };
 

@@ -1,12 +1,13 @@
-// Taking DOS paths apart.  Both "\" and "/" separate directories; a drive
-// colon ends a directory part too ("C:PROG.BAS" names PROG.BAS on drive C).
+// Taking DOS paths apart.  Both "\" and "/" separate directories
+// (host::IsSeparator); a drive colon ends a directory part too
+// ("C:PROG.BAS" names PROG.BAS on drive C).
 #pragma once
 
 #include <string_view>
 
-namespace kaven {
+#include "host/files/dos_names.h"
 
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+namespace kaven {
 
 // True when a name carries a directory or a drive of its own.
 inline bool HasDirectoryPart(std::string_view name) {

@@ -51,7 +51,8 @@ void SaveBlock(Dos& dos, std::string_view spec, const void* buffer, int elemType
     return;
   }
   if (!WritePieces(dos, handle, buffer, size)) {
-    dos.fs.close(handle);
+    // Closing drops the new file; the write's error is the one told.
+    static_cast<void>(dos.fs.close(handle));
     return;
   }
   Failed(dos, dos.fs.commitReplacement(handle));

@@ -70,8 +70,11 @@ void ActOnKey(App& app, LoopState& s) {
 void EditCurrentField(App& app, LoopState& s) {
   std::string text = app.project[s.field].str();
   int textLen = 0;
-  EditField(app.console, text, textLen, s.action, false, false, Attr(app.colors().EditColor),
-            Attr(app.colors().BoldEditColor), SettingRow(s.field), kValueColumn);
+  EditField(app.console, text, textLen, s.action,
+            {.exitAttr = Attr(app.colors().EditColor),
+             .editAttr = Attr(app.colors().BoldEditColor),
+             .row = SettingRow(s.field),
+             .col = kValueColumn});
   app.project[s.field].assign(text);
 }
 

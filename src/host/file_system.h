@@ -46,8 +46,8 @@ inline constexpr int kReadFault = 11;
 inline constexpr int kGeneralFailure = 12;
 }  // namespace device_code
 
-// How one call of the layer ended.
-struct DosStatus {
+// How one call of the layer ended; a status is never dropped unread.
+struct [[nodiscard]] DosStatus {
   int code = 0;      // DOS error code; 0 when the call succeeded
   int device = -1;   // device error code when DOS would have called its
                      // critical-error handler (a write-protected disk, an I/O

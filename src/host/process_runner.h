@@ -21,7 +21,9 @@ inline constexpr int kKilled = 512;       // type 2: ended by any other signal
 struct Command {
   std::string program;
   std::string arguments;
-  // Starts only once every command before it has ended well.
+  // Starts only once every command before it has ended with status 0 (the
+  // link after the compiles): never beside one of them, never after a
+  // failure.
   bool afterAll = false;
 };
 
@@ -57,7 +59,7 @@ class ProcessRunner {
   // code n gives n, an end by an interrupt 256, by any other signal 512, and
   // a program that could not be started at all -1.  The child inherits the
   // environment and the standard streams.
-  virtual int run(const std::string& program, std::string_view arguments) = 0;
+  [[nodiscard]] virtual int run(const std::string& program, std::string_view arguments) = 0;
 
   // Runs commands in list order, up to options.jobs at once, and returns
   // when every command started has ended.

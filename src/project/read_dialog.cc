@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_colors.h"
 #include "app/main_screen.h"
 #include "app/messages.h"
 #include "console/pick_list.h"
@@ -28,7 +29,7 @@ std::vector<std::string> DataFileNames(App& app, int count) {
 void DrawPickerWindow(App& app) {
   const ColorSet& c = app.colors();
   Console& con = app.console;
-  OpenWindow(con, 3, 12, 22, 69, Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
+  OpenWindow(con, {.top = 3, .left = 12, .bottom = 22, .right = 69}, DialogColors(c));
   PrintAt(con, "       Use the arrow keys to select the data file.      ", 4, 13,
           Attr(c.WindowBoldColor));
   PrintAt(con, "      Press ENTER to read the file, or ESC to exit.     ", 5, 13,
@@ -44,8 +45,15 @@ int PickName(App& app, const std::vector<std::string>& names, int count, int& se
   int key = 0;
   selection = count;
   for (;;) {
-    PickList(app.console, names, 1, 1, kNameWidth, selection, key, Attr(c.WindowBodyColor),
-             Attr(c.BounceBarColor), 15, 4, 2, 7, 14);
+    PickList(app.console, names, 1, 1, selection, key,
+             {.itemLen = kNameWidth,
+              .normAttr = Attr(c.WindowBodyColor),
+              .hiAttr = Attr(c.BounceBarColor),
+              .rows = 15,
+              .cols = 4,
+              .gap = 2,
+              .topRow = 7,
+              .leftCol = 14});
     if (key == 13 || key == 27) return key;
     key = 3;
   }

@@ -1,5 +1,6 @@
 #include "project/save_data.h"
 
+#include "app/dialog_colors.h"
 #include "app/messages.h"
 #include "app/word_lists.h"
 #include "console/screen.h"
@@ -36,7 +37,7 @@ void SaveDataFile(App& app) {
   const std::string name = DataFileName(app.project);
   const ColorSet& c = app.colors();
   Console& con = app.console;
-  OpenWindow(con, 8, 31, 15, 50, Attr(c.WindowFrameColor), Attr(c.WindowBodyColor));
+  OpenWindow(con, {.top = 8, .left = 31, .bottom = 15, .right = 50}, DialogColors(c));
   PrintAt(con, "Writing", 10, 37, Attr(c.WindowBodyColor));
   // A name wider than the inside of the window shows only as far as that.
   const std::string_view shown = std::string_view(name).substr(0, kWindowInside);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "host/files/posix_file_system.h"
+#include "host/key_codes.h"
 #include "support/fake_runner.h"
 #include "support/headless.h"
 #include "support/headless_app.h"
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -64,12 +66,12 @@ TEST(ShowMessageTest, BoxGeometry) {
       {13, 34, 13, 32, 48}, {1, 40, 1, 32, 48},  // never narrower than "Press any key"
       {0, 41, 0, 32, 48},
   };
-  for (const BoxCase& c : cases) {
+  test::ForEachRow(cases, [&](const BoxCase& c) {
     MessageFixture f;
     std::string text;
     for (int i = 0; i < c.length; ++i) text.push_back(static_cast<char>('A' + i % 26));
     ShowMessage(f.app, text);
-    ASSERT_FALSE(f.shown.empty()) << c.length;
+    ASSERT_FALSE(f.shown.empty());
     const bool shadow = c.right < 78;
     for (int r = 1; r <= 25; ++r) {
       for (int col = 1; col <= 80; ++col) {
@@ -80,28 +82,27 @@ TEST(ShowMessageTest, BoxGeometry) {
         const std::uint16_t was = f.before[f.con.page.indexOf(r, col)];
         const std::uint16_t now = f.shownCell(r, col);
         if (window) {
-          EXPECT_EQ(now >> 8, col >= 34 && col <= 46 && r == 14 ? 0x47 : 0x4F)
-              << c.length << " at " << r << "," << col;
+          EXPECT_EQ(now >> 8, col >= 34 && col <= 46 && r == 14 ? 0x47 : 0x4F) << r << "," << col;
         } else if (inShadow) {
-          EXPECT_EQ(now, 0x0800 | (was & 0xFF)) << c.length << " at " << r << "," << col;
+          EXPECT_EQ(now, 0x0800 | (was & 0xFF)) << r << "," << col;
         } else {
-          EXPECT_EQ(now, was) << c.length << " at " << r << "," << col;
+          EXPECT_EQ(now, was) << r << "," << col;
         }
       }
     }
-    EXPECT_EQ(f.shownText(10, c.left, 1), "\xC9") << c.length;
-    EXPECT_EQ(f.shownText(15, c.right, 1), "\xBC") << c.length;
-    EXPECT_EQ(f.shownText(12, c.textCol, c.shown), text.substr(0, c.shown)) << c.length;
-    EXPECT_EQ(f.shownText(12, c.textCol + c.shown, 1), " ") << c.length;
-    EXPECT_EQ(f.shownText(14, 34, 13), "Press any key") << c.length;
+    EXPECT_EQ(f.shownText(10, c.left, 1), "\xC9");
+    EXPECT_EQ(f.shownText(15, c.right, 1), "\xBC");
+    EXPECT_EQ(f.shownText(12, c.textCol, c.shown), text.substr(0, c.shown));
+    EXPECT_EQ(f.shownText(12, c.textCol + c.shown, 1), " ");
+    EXPECT_EQ(f.shownText(14, 34, 13), "Press any key");
     // Closed again: the screen as it was.
-    EXPECT_EQ(f.con.page.cells, f.before) << c.length;
+    EXPECT_EQ(f.con.page.cells, f.before);
     EXPECT_EQ(f.con.windows.level, 0);
-  }
+  });
 }
 
 TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
-  for (bool quiet : {false, true}) {
+  test::ForEachRow<bool>({false, true}, [](bool quiet) {
     MessageFixture f;
     f.app.QuietMode = quiet;
     f.keys.type({'y'});
@@ -109,14 +110,14 @@ TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
     StatusMessage(f.app, "Error in compile");
     const std::vector<int> tunes = quiet ? std::vector<int>{} : std::vector<int>{9, 9};
     EXPECT_EQ(f.speaker.tunes, tunes);
-    EXPECT_EQ(f.keys.waits, 2) << quiet;
-    EXPECT_FALSE(f.keys.exhausted) << quiet;
-  }
+    EXPECT_EQ(f.keys.waits, 2);
+    EXPECT_FALSE(f.keys.exhausted);
+  });
 }
 
 TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {
   for (std::int16_t k :
-       {std::int16_t{27}, std::int16_t{-59}, std::int16_t{13}, std::int16_t{'q'}}) {
+       {std::int16_t{27}, std::int16_t{key::kF1}, std::int16_t{13}, std::int16_t{'q'}}) {
     MessageFixture f;
     f.keys.batches.clear();
     f.keys.type({k});
@@ -138,22 +139,22 @@ TEST(StatusMessageTest, WritesTheBottomLineFromColumnFourteen) {
     int length;
     int shown;
   };
-  for (const Case& c : {Case{16, 16}, Case{67, 67}, Case{70, 67}}) {
+  test::ForEachRow<Case>({{16, 16}, {67, 67}, {70, 67}}, [&](const Case& c) {
     MessageFixture f;
     const std::string text(static_cast<size_t>(c.length), 'M');
     StatusMessage(f.app, text);
     EXPECT_EQ(RowText(f.con, 25, 14, c.shown), std::string(static_cast<size_t>(c.shown), 'M'));
-    EXPECT_TRUE(AllAttr(f.con, 25, 14, 25, 13 + c.shown, 0x0F)) << c.length;
+    EXPECT_TRUE(AllAttr(f.con, 25, 14, 25, 13 + c.shown, 0x0F));
     // Everything else is as it was, the rest of row 25 included.
     for (int i = 0; i < f.con.page.size(); ++i) {
       const bool message =
           i >= f.con.page.indexOf(25, 14) && i < f.con.page.indexOf(25, 14 + c.shown);
       if (!message) {
-        EXPECT_EQ(f.con.page.cells[i], f.before[i]) << c.length << " cell " << i;
+        EXPECT_EQ(f.con.page.cells[i], f.before[i]) << "cell " << i;
       }
     }
     EXPECT_EQ(f.keys.waits, 1);
-  }
+  });
 }
 
 }  // namespace

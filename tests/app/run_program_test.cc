@@ -11,6 +11,7 @@
 #include "support/empty_disk.h"
 #include "support/fake_runner.h"
 #include "support/headless.h"
+#include "support/table.h"
 
 namespace kaven {
 namespace {
@@ -84,22 +85,21 @@ TEST(RunProgram, TheFirstWordNamesTheProgramAndTheRestAfterTheBlankIsItsArgument
       {"PROG.EXE\tA B", "PROG.EXE\tA", "B"},            // only a blank ends the name
       {longName + " " + longTail, longName, longTail},  // nothing is cut
   };
-  for (const CommandCase& c : cases) {
-    SCOPED_TRACE(c.command);
+  test::ForEachRow(cases, [&](const CommandCase& c) {
     Fixture f;
     f.programs.status = 0;
     EXPECT_EQ(RunProgram(f.app, c.command), 0);
     EXPECT_EQ(f.events, (Events{"resolve " + c.name, "present", "release",
                                 "run /host/" + c.name + " <" + c.arguments + ">", "reclaim"}));
-  }
+  });
 }
 
 TEST(RunProgram, NothingStartsWithoutAProgramName) {
-  for (const std::string command : {"", " ", " PROG.EXE"}) {
+  test::ForEachRow<std::string>({"", " ", " PROG.EXE"}, [](const std::string& command) {
     Fixture f;
     EXPECT_EQ(RunProgram(f.app, command), -1);
-    EXPECT_TRUE(f.events.empty()) << command;
-  }
+    EXPECT_TRUE(f.events.empty());
+  });
 }
 
 TEST(RunProgram, TheChildsStatusComesBackAndTheEditorGetsTheFullScreenBack) {
@@ -116,9 +116,8 @@ TEST(RunProgram, TheChildsStatusComesBackAndTheEditorGetsTheFullScreenBack) {
 
 TEST(RunProgram, ConsecutiveCommandsEachStartTheirOwnProgram) {
   Fixture f;
-  RunProgram(f.app, "C:\\A\\LONGER\\NAME.EXE x");
-  RunProgram(f.app, "B.EXE");
-  RunProgram(f.app, "C:\\MIDDLE.EXE y z");
+  for (const char* command : {"C:\\A\\LONGER\\NAME.EXE x", "B.EXE", "C:\\MIDDLE.EXE y z"})
+    EXPECT_EQ(RunProgram(f.app, command), 0);
   Events runs;
   for (const std::string& e : f.events)
     if (e.starts_with("run ")) runs.push_back(e);

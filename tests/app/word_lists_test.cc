@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/word_lists.h"
+#include "support/table.h"
 
 namespace kaven {
 namespace {
@@ -23,7 +24,8 @@ TEST(WordListTest, CountSeparators) {
       {std::string("LIB1 LIB2\0\0", 11), std::string(" \0", 2), 3},
       {"a?b", "?", 1},  // a question mark is a character like any other
   };
-  for (const Case& c : cases) EXPECT_EQ(CountSeparators(c.text, c.separators), c.count) << c.text;
+  test::ForEachRow(
+      cases, [&](const Case& c) { EXPECT_EQ(CountSeparators(c.text, c.separators), c.count); });
 }
 
 TEST(WordListTest, SplitWords) {
@@ -40,14 +42,14 @@ TEST(WordListTest, SplitWords) {
       {"a,b c", ", ", {"a", "b", "c"}},
       {std::string("X.LIB\0Y", 7), std::string(" \0", 2), {"X.LIB", "Y"}},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     std::vector<std::string> words(c.words.size() + 2, "old");
     SplitWords(c.text, c.separators, words);
     std::vector<std::string> expected = c.words;
     expected.insert(expected.end(), {"old", "old"});  // entries beyond are left alone
-    EXPECT_EQ(words, expected) << c.text;
+    EXPECT_EQ(words, expected);
     EXPECT_EQ(CountSeparators(c.text, c.separators) + 1, static_cast<int>(c.words.size()));
-  }
+  });
 }
 
 TEST(WordListTest, SplitWordsNeverWritesPastTheList) {

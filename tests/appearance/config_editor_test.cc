@@ -14,6 +14,7 @@
 #include "host/files/posix_file_system.h"
 #include "support/fake_runner.h"
 #include "support/headless_app.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
 
@@ -121,17 +122,17 @@ TEST(RunEditorTest, BlankOrMissingEditorIsReportedAndNothingRuns) {
       {"  /no/such/editor  ", "Could not locate /no/such/editor"},
       {"edit.exe", "Could not locate edit.exe"},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     EditorFixture f;
     f.path(c.path);
     const std::vector<std::uint16_t> before = f.app.console.page.cells;
     test::WaitScreens screens(f.h);
     f.h.keys.type({'x'});
     RunEditor(f.app);
-    EXPECT_EQ(Message(screens, c.message.size()), c.message) << c.path;
-    EXPECT_TRUE(f.runner.runs.empty()) << c.path;
-    EXPECT_EQ(f.app.console.page.cells, before) << c.path;
-  }
+    EXPECT_EQ(Message(screens, c.message.size()), c.message);
+    EXPECT_TRUE(f.runner.runs.empty());
+    EXPECT_EQ(f.app.console.page.cells, before);
+  });
 }
 
 TEST(RunEditorTest, RunsTheEditorOnACleanScreenWithoutArgumentsAndRedraws) {

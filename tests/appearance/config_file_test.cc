@@ -9,6 +9,7 @@
 #include "support/fake_runner.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 
 namespace kaven {
@@ -61,7 +62,7 @@ struct ConfigFixture {
 
 TEST(LoadConfigTest, FileOfAtLeast54BytesIsTheRecordElseTheDefaultsSilently) {
   struct Case {
-    const char* what;
+    const char* name;
     bool present;
     std::string bytes;
     bool readOnly;
@@ -75,7 +76,7 @@ TEST(LoadConfigTest, FileOfAtLeast54BytesIsTheRecordElseTheDefaultsSilently) {
       {"60 bytes", true, kFileRecord + "\x01\x02\x03\x04\x05\x06", false, true},
       {"read-only", true, kFileRecord, true, false},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     ConfigFixture f;
     if (c.present) f.dir.write("kaven.cfg", c.bytes);
     if (c.readOnly) f.readOnly();
@@ -83,15 +84,14 @@ TEST(LoadConfigTest, FileOfAtLeast54BytesIsTheRecordElseTheDefaultsSilently) {
     f.app.config.reserved = 7;
     f.app.config.EditorPath.assign("other");
     LoadConfig(f.app);
-    EXPECT_EQ(f.app.config, c.used ? RecordOfFile() : Defaults(7)) << c.what;
+    EXPECT_EQ(f.app.config, c.used ? RecordOfFile() : Defaults(7));
     EXPECT_EQ(f.app.config.EditorPath.str(),
-              c.used ? RecordOfFile().EditorPath.str() : "edit.exe" + std::string(26, ' '))
-        << c.what;
-    EXPECT_TRUE(f.h.keys.waits == 0 && f.h.speaker.tunes.empty()) << c.what << ": no message";
+              c.used ? RecordOfFile().EditorPath.str() : "edit.exe" + std::string(26, ' '));
+    EXPECT_TRUE(f.h.keys.waits == 0 && f.h.speaker.tunes.empty()) << "no message";
     if (c.present) {
-      EXPECT_EQ(f.dir.read("kaven.cfg"), c.bytes) << c.what << ": file untouched";
+      EXPECT_EQ(f.dir.read("kaven.cfg"), c.bytes) << "file untouched";
     }
-  }
+  });
 }
 
 TEST(LoadConfigTest, NameIsFoundWhateverItsCase) {

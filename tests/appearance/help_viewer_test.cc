@@ -14,6 +14,7 @@
 #include "host/files/posix_file_system.h"
 #include "support/fake_runner.h"
 #include "support/headless_app.h"
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -164,14 +165,13 @@ TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
        {"menu 1 over main", "page 1", "menu 1 over page 1"},
        {}},
   };
-  for (const PathCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  test::ForEachRow(cases, [&](const PathCase& c) {
     ViewerFixture f;
     for (auto k : c.keys) f.h.keys.type({k});
     EXPECT_EQ(f.run(), c.redraw);
     EXPECT_EQ(f.seenAtEachWait(), c.seen);
     EXPECT_EQ(f.h.speaker.tunes, c.tunes);
-  }
+  });
 }
 
 TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
@@ -183,13 +183,13 @@ TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
       {{key::kEnter, key::kPgDn, key::kEsc}, 2},
       {{key::kUp, key::kEnter, key::kTab, key::kEsc}, 5},  // Esc in the menu over page 5
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     ViewerFixture f;
     for (auto k : c.keys) f.h.keys.type({k});
     EXPECT_EQ(f.run(), 1);
-    EXPECT_TRUE(f.rowsArePage(f.con.page, c.page, 1, 25)) << c.page;
+    EXPECT_TRUE(f.rowsArePage(f.con.page, c.page, 1, 25));
     EXPECT_EQ(f.con.windows.level, 0);
-  }
+  });
 }
 
 TEST(HelpViewerTest, QuietModeSoundsNoTone) {
@@ -229,14 +229,13 @@ TEST(HelpViewerTest, TypedAheadKeys) {
        {{key::kDown}, {key::kEnter}, {'x', key::kPgDn, key::kTab}, {key::kEsc}},
        {"menu 1 over main", "menu 2 over main", "page 4", "menu 1 over page 4"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  test::ForEachRow(cases, [&](const Case& c) {
     ViewerFixture f;
     for (const auto& batch : c.batches) f.h.keys.typeAhead(batch);
     f.run();
     EXPECT_EQ(f.seenAtEachWait(), c.seen);
     EXPECT_TRUE(f.h.speaker.tunes.empty());
-  }
+  });
 }
 
 TEST(HelpViewerTest, WithoutHelpFileOnlyTheMessage) {
@@ -261,13 +260,13 @@ TEST(HelpViewerTest, ShowHelpTopicGivesTheKeyThatEndedIt) {
   };
   const Case cases[] = {
       {1, key::kTab, "page 1"}, {2, key::kEsc, "page 4"}, {3, key::kTab, "page 5"}};
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     ViewerFixture f;
     f.h.keys.type({'x', c.last});
     EXPECT_EQ(ShowHelpTopic(f.app, c.topic), c.last);
     EXPECT_EQ(f.seen(0), c.seen);
     EXPECT_EQ(f.seen(1), c.seen);
-  }
+  });
 }
 
 // F1 on the main screen: editing resumes where it stopped, and the main
@@ -280,8 +279,7 @@ TEST(HelpViewerTest, F1OnTheMainScreen) {
   };
   const Case cases[] = {{"Esc in the menu", {key::kEsc}, false},
                         {"a page, then Esc", {key::kEnter, key::kEsc}, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  test::ForEachRow(cases, [&](const Case& c) {
     ViewerFixture f;
     DrawMainScreen(f.app);
     constexpr int kMarkRow = 23;  // a row the main screen leaves blank
@@ -294,7 +292,7 @@ TEST(HelpViewerTest, F1OnTheMainScreen) {
     EXPECT_EQ(f.app.project[CompilerPath].str().substr(0, 3), "QZ ");
     EXPECT_EQ(f.con.page.charAt(kMarkRow, 1) == 'X', !c.redrawn);
     EXPECT_TRUE(f.h.speaker.tunes.empty());
-  }
+  });
 }
 
 }  // namespace

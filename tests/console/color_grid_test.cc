@@ -7,6 +7,7 @@
 #include "console/color_grid.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -94,15 +95,15 @@ TEST(ColorGridTest, KeysMoveTheCurrentAttribute) {
       {9, {'x', key::kF1, key::kTab}, 9},
       {0, {key::kDown, key::kDown, key::kRight, key::kUp}, 17},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     GridFixture f;
     for (auto k : c.keys) f.h.keys.type({k});
     f.h.keys.type({key::kEnter});
     f.run(c.start);
-    EXPECT_EQ(f.color, c.chosen) << c.start;
-    EXPECT_EQ(f.result, 0) << c.start;
-    EXPECT_FALSE(f.h.keys.exhausted) << c.start;
-  }
+    EXPECT_EQ(f.color, c.chosen);
+    EXPECT_EQ(f.result, 0);
+    EXPECT_FALSE(f.h.keys.exhausted);
+  });
 }
 
 TEST(ColorGridTest, EscLeavesTheColour) {

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
 namespace {
 
 using test::AllAttr;
+using test::ForEachRow;
 using test::RowText;
 
 constexpr int kRow = 7, kCol = 32, kExit = 0x07, kEdit = 0x0F;
+constexpr FieldOptions kField = {.exitAttr = kExit, .editAttr = kEdit, .row = kRow, .col = kCol};
 
 // A headless console that notes, at every wait for a key, where the cursor
 // is, its shape and the attribute under it.
@@ -45,9 +48,8 @@ struct EditorFixture {
     con.page.cursorEnd = static_cast<std::uint8_t>(end);
   }
   // Runs one call of the editor; gives the exit key.
-  int edit(std::string& text, int action = 0, bool numeric = false, bool upper = false,
-           int col = kCol) {
-    EditField(con, text, textLen, action, numeric, upper, kExit, kEdit, kRow, col);
+  int edit(std::string& text, int action = 0, const FieldOptions& field = kField) {
+    EditField(con, text, textLen, action, field);
     return action;
   }
 };
@@ -87,26 +89,26 @@ struct ExitCase {
 TEST(FieldEditorTest, KeysThatEndTheEdit) {
   const ExitCase cases[] = {
       {"backspace in the first column", "abc", {key::kBackspace}, 8, "abc"},
-      {"left in the first column", "abc", {key::kLeft}, -75, "abc"},
-      {"right in the last column", "abc", {key::kEnd, key::kRight}, -77, "abc"},
+      {"left in the first column", "abc", {key::kLeft}, key::kLeft, "abc"},
+      {"right in the last column", "abc", {key::kEnd, key::kRight}, key::kRight, "abc"},
       {"typing into the last cell", "abc", {'x', 'y', 'A'}, 65, "xyA"},
       {"end on a full field, then typing", "abcde", {key::kEnd, 'X'}, 88, "abcdX"},
       {"tab", "abc", {key::kTab}, 9, "abc"},
       {"esc", "abc", {key::kEsc}, 27, "abc"},
       {"ctrl-e", "abc", {key::kCtrlE}, 5, "abc"},
-      {"f1", "abc", {key::kF1}, -59, "abc"},
-      {"up", "abc", {key::kUp}, -72, "abc"},
-      {"pgdn", "abc", {key::kPgDn}, -81, "abc"},
-      {"alt-e", "abc", {key::kAltE}, -18, "abc"},
+      {"f1", "abc", {key::kF1}, key::kF1, "abc"},
+      {"up", "abc", {key::kUp}, key::kUp, "abc"},
+      {"pgdn", "abc", {key::kPgDn}, key::kPgDn, "abc"},
+      {"alt-e", "abc", {key::kAltE}, key::kAltE, "abc"},
   };
-  for (const ExitCase& c : cases) {
+  ForEachRow(cases, [](const ExitCase& c) {
     EditorFixture f;
     for (auto k : c.keys) f.keys.type({k});
     std::string text = c.text;
-    EXPECT_EQ(f.edit(text), c.exitKey) << c.name;
-    EXPECT_EQ(text, c.result) << c.name;
-    EXPECT_FALSE(f.keys.exhausted) << c.name;
-  }
+    EXPECT_EQ(f.edit(text), c.exitKey);
+    EXPECT_EQ(text, c.result);
+    EXPECT_FALSE(f.keys.exhausted);
+  });
 }
 
 struct EditCase {
@@ -152,16 +154,16 @@ TEST(FieldEditorTest, EditingKeys) {
        "b",
        2},
   };
-  for (const EditCase& c : cases) {
+  ForEachRow(cases, [](const EditCase& c) {
     EditorFixture f;
     if (c.insertShape) f.shape(3, 7);
     for (auto k : c.keys) f.keys.type({k});
     f.keys.type({key::kEnter});
     std::string text = c.text;
-    EXPECT_EQ(f.edit(text), 13) << c.name;
-    EXPECT_EQ(text, c.result) << c.name;
-    EXPECT_EQ(f.textLen, c.textLen) << c.name;
-  }
+    EXPECT_EQ(f.edit(text), 13);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(f.textLen, c.textLen);
+  });
 }
 
 TEST(FieldEditorTest, NumericOnlyIgnoresOtherCharacters) {
@@ -169,30 +171,36 @@ TEST(FieldEditorTest, NumericOnlyIgnoresOtherCharacters) {
   f.keys.typeText("x1e+.-Ez9");
   f.keys.type({key::kEnter});
   std::string text(10, ' ');
-  EXPECT_EQ(f.edit(text, 0, true), 13);
+  FieldOptions numeric = kField;
+  numeric.numericOnly = true;
+  EXPECT_EQ(f.edit(text, 0, numeric), 13);
   EXPECT_EQ(text, "1e+.-E9   ");
   EXPECT_TRUE(f.h.speaker.tunes.empty());
 }
 
 TEST(FieldEditorTest, UpperCaseShowsAndReturnsCapitals) {
+  FieldOptions upper = kField;
+  upper.upperCase = true;
   EditorFixture f;
   f.keys.type({key::kEsc});
   std::string text = "abc  ";
-  f.edit(text, 0, false, true);
+  f.edit(text, 0, upper);
   EXPECT_EQ(text, "ABC  ");
 
   f.keys.typeText("q");
   f.keys.type({key::kAltR, key::kEnter});
   text = "xyz1 ";
-  f.edit(text, 0, false, true);
+  f.edit(text, 0, upper);
   EXPECT_EQ(text, "XYZ1 ");
 }
 
 TEST(FieldEditorTest, TypingIntoTheLastCellGivesTheUpperCasedCode) {
+  FieldOptions upper = kField;
+  upper.upperCase = true;
   EditorFixture f;
   f.keys.type({'a'});
   std::string text = "z";
-  EXPECT_EQ(f.edit(text, 0, false, true), 'A');
+  EXPECT_EQ(f.edit(text, 0, upper), 'A');
   EXPECT_EQ(text, "A");
 }
 
@@ -215,13 +223,13 @@ TEST(FieldEditorTest, InsertModeFollowsTheCursorHeightAtTheNewEdit) {
   };
   const Case cases[] = {{6, 7, false}, {7, 7, false}, {0x26, 7, false}, {0x23, 7, false},
                         {3, 7, true},  {0, 7, true},  {12, 13, false},  {6, 13, true}};
-  for (const Case& c : cases) {
+  ForEachRow(cases, [](const Case& c) {
     EditorFixture f;
     f.shape(c.start, c.end);
     f.keys.type({'X', key::kEnter});
     std::string text = "abc";
     f.edit(text);
-    EXPECT_EQ(text, c.insert ? "Xab" : "Xbc") << c.start << "-" << c.end;
+    EXPECT_EQ(text, c.insert ? "Xab" : "Xbc");
     // Visible while editing, in the colour display's shape of the mode.
     ASSERT_EQ(f.seen.size(), 2u);
     EXPECT_EQ(f.seen[0].start, c.insert ? 3 : 6);
@@ -229,7 +237,7 @@ TEST(FieldEditorTest, InsertModeFollowsTheCursorHeightAtTheNewEdit) {
     // The shape found is back after the return.
     EXPECT_EQ(f.con.page.cursorStart, c.start);
     EXPECT_EQ(f.con.page.cursorEnd, c.end);
-  }
+  });
 }
 
 TEST(FieldEditorTest, InsChangesTheShape) {
@@ -254,7 +262,8 @@ TEST(FieldEditorTest, ResumeContinuesWhereTheCursorStoppedInTheSameMode) {
   // Resume: row and col arguments are ignored, the insert mode is kept.
   f.keys.type({'X', key::kEnter});
   int action = 1;
-  EditField(f.con, text, f.textLen, action, false, false, kExit, kEdit, 20, 5);
+  EditField(f.con, text, f.textLen, action,
+            {.exitAttr = kExit, .editAttr = kEdit, .row = 20, .col = 5});
   EXPECT_EQ(action, 13);
   EXPECT_EQ(text, "abXcd");
   EXPECT_EQ(f.seen.back().col, kCol + 3);
@@ -269,7 +278,8 @@ TEST(FieldEditorTest, ResumeRepaintsTheAttributesButNotTheCharacters) {
   text = "xyz";
   f.keys.type({key::kEsc});
   int action = 1;
-  EditField(f.con, text, f.textLen, action, false, false, kExit, 0x3C, kRow, kCol);
+  EditField(f.con, text, f.textLen, action,
+            {.exitAttr = kExit, .editAttr = 0x3C, .row = kRow, .col = kCol});
   ASSERT_EQ(f.seen.size(), 2u);
   EXPECT_EQ(f.seen[1].attr, 0x3C);
   EXPECT_EQ(text, "abc");
@@ -281,15 +291,17 @@ TEST(FieldEditorTest, ResumeAtAColumnIsKeptInsideTheField) {
     int cursor;
   };
   const Case cases[] = {{kCol + 2, kCol + 2}, {1, kCol}, {80, kCol + 4}};
-  for (const Case& c : cases) {
+  ForEachRow(cases, [](const Case& c) {
     EditorFixture f;
     f.keys.type({key::kEsc, key::kEsc});
     std::string text = "abcde";
     f.edit(text);
-    f.edit(text, 2, false, false, c.col);
+    FieldOptions at = kField;
+    at.col = c.col;
+    f.edit(text, 2, at);
     ASSERT_EQ(f.seen.size(), 2u);
-    EXPECT_EQ(f.seen[1].col, c.cursor) << c.col;
-  }
+    EXPECT_EQ(f.seen[1].col, c.cursor);
+  });
 }
 
 TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
@@ -297,11 +309,13 @@ TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
   f.keys.type({key::kEsc});
   std::string text = "abc";
   int action = 0;
-  EditField(f.con, text, f.textLen, action, false, true, kExit, 0x1E, kRow, kCol);
+  EditField(f.con, text, f.textLen, action,
+            {.upperCase = true, .exitAttr = kExit, .editAttr = 0x1E, .row = kRow, .col = kCol});
   f.keys.type({'q', key::kAltC, key::kLeft});
   action = 1;
-  EditField(f.con, text, f.textLen, action, false, false, kExit, 0x2A, kRow, kCol);
-  EXPECT_EQ(action, -75);
+  EditField(f.con, text, f.textLen, action,
+            {.exitAttr = kExit, .editAttr = 0x2A, .row = kRow, .col = kCol});
+  EXPECT_EQ(action, key::kLeft);
   EXPECT_EQ(text, "   ");
   // The resume painted its own editAttr; Alt-C blanked in the new edit's.
   EXPECT_EQ(f.seen[1].attr, 0x2A);
@@ -309,7 +323,8 @@ TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
   // 'q' was upper-cased by the new edit's setting.
   f.keys.type({'q', key::kEsc});
   action = 1;
-  EditField(f.con, text, f.textLen, action, false, false, kExit, 0x2A, kRow, kCol);
+  EditField(f.con, text, f.textLen, action,
+            {.exitAttr = kExit, .editAttr = 0x2A, .row = kRow, .col = kCol});
   EXPECT_EQ(text, "Q  ");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -14,12 +15,12 @@ TEST(KeyboardTest, ReadPeekAndFlushWorkOnTheTypeAheadBuffer) {
   HeadlessConsole h;
   EXPECT_EQ(ReadKey(h.con), 0);
   h.con.typeAhead = {key::kF1};
-  EXPECT_EQ(ReadKey(h.con), -59);
+  EXPECT_EQ(ReadKey(h.con), key::kF1);
   EXPECT_EQ(ReadKey(h.con), 0);
 
   h.con.typeAhead = {key::kDown, 'a'};
-  EXPECT_EQ(PeekKey(h.con), -80);
-  EXPECT_EQ(ReadKey(h.con), -80);
+  EXPECT_EQ(PeekKey(h.con), key::kDown);
+  EXPECT_EQ(ReadKey(h.con), key::kDown);
   FlushKeys(h.con);
   EXPECT_EQ(ReadKey(h.con), 0);
 }
@@ -53,24 +54,24 @@ TEST(TuneTest, EveryTuneWaitsOneTickThenPlaysItsNotes) {
   };
   const Case cases[] = {{1, 1, 100, 5},   {2, 1, 200, 5},  {5, 1, 1600, 5}, {6, 4, 659, 4},
                         {7, 10, 300, 10}, {8, 8, 1000, 8}, {9, 6, 200, 6},  {10, 7, 220, 7}};
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     HeadlessConsole h;
     PlayTune(h.con, c.tune);
-    ASSERT_EQ(h.speaker.notes.size(), static_cast<size_t>(c.notes)) << c.tune;
+    ASSERT_EQ(h.speaker.notes.size(), static_cast<size_t>(c.notes));
     EXPECT_EQ(h.speaker.notes[0].hertz, c.firstHz);
-    EXPECT_EQ(h.clock.now, static_cast<unsigned>(1 + c.ticks)) << c.tune;
+    EXPECT_EQ(h.clock.now, static_cast<unsigned>(1 + c.ticks));
     EXPECT_EQ(h.speaker.open, 0);
-  }
+  });
 }
 
 TEST(TuneTest, InvalidTunesOnlyWaitTheOneTick) {
-  for (int n : {0, 11, -1}) {
+  test::ForEachRow<int>({0, 11, -1}, [](int n) {
     HeadlessConsole h;
     PlayTune(h.con, n);
-    EXPECT_TRUE(h.speaker.notes.empty()) << n;
-    EXPECT_TRUE(h.speaker.tunes.empty()) << n;
-    EXPECT_EQ(h.clock.now, 1u) << n;
-  }
+    EXPECT_TRUE(h.speaker.notes.empty());
+    EXPECT_TRUE(h.speaker.tunes.empty());
+    EXPECT_EQ(h.clock.now, 1u);
+  });
 }
 
 }  // namespace

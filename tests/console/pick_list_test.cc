@@ -8,17 +8,27 @@
 #include "console/keyboard.h"
 #include "console/pick_list.h"
 #include "console/screen.h"
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
 namespace {
 
+using test::ForEachRow;
 using test::HeadlessConsole;
 using test::RowText;
 
 // The data-file picker's geometry: 15 rows of 4 columns, 12 wide, 2 apart.
 constexpr int kRows = 15, kCols = 4, kLen = 12, kGap = 2, kTop = 7, kLeft = 14;
 constexpr int kNorm = 0x17, kHi = 0x70;
+constexpr PickListLayout kLayout = {.itemLen = kLen,
+                                    .normAttr = kNorm,
+                                    .hiAttr = kHi,
+                                    .rows = kRows,
+                                    .cols = kCols,
+                                    .gap = kGap,
+                                    .topRow = kTop,
+                                    .leftCol = kLeft};
 
 // Item n: a 12-character name that shows its number.
 std::string Name(int n) {
@@ -66,8 +76,7 @@ struct PickFixture {
   void run(int firstSel, int count) {
     countSel = count;
     key = 0;
-    PickList(h.con, items, 1, firstSel, kLen, countSel, key, kNorm, kHi, kRows, kCols, kGap, kTop,
-             kLeft);
+    PickList(h.con, items, 1, firstSel, countSel, key, kLayout);
   }
   void repeat(std::int16_t k, int times) {
     for (int i = 0; i < times; ++i) h.keys.type({k});
@@ -112,28 +121,29 @@ TEST(PickListTest, Moving) {
       {"down on the last item", 70, 70, {{key::kDown, 2}}, 70, 61},
       {"one item", 1, 1, {{key::kDown, 1}, {key::kRight, 1}, {key::kLeft, 1}}, 1, 1},
   };
-  for (const MoveCase& c : cases) {
+  ForEachRow(cases, [](const MoveCase& c) {
     PickFixture f(c.count);
     for (const auto& [k, times] : c.keys) f.repeat(k, times);
     f.h.keys.type({key::kEnter});
     f.run(c.firstSel, c.count);
-    EXPECT_EQ(f.key, 13) << c.name;
-    EXPECT_EQ(f.countSel, c.selection) << c.name;
+    EXPECT_EQ(f.key, 13);
+    EXPECT_EQ(f.countSel, c.selection);
     const Shown shown = ReadPage(f.h.con, c.count);
-    EXPECT_EQ(shown.first, c.first) << c.name;
-    EXPECT_EQ(shown.selected, c.selection) << c.name;
-    EXPECT_FALSE(f.h.keys.exhausted) << c.name;
-  }
+    EXPECT_EQ(shown.first, c.first);
+    EXPECT_EQ(shown.selected, c.selection);
+    EXPECT_FALSE(f.h.keys.exhausted);
+  });
 }
 
 TEST(PickListTest, EveryOtherKeyEndsTheList) {
-  for (int k : {13, 27, int{'a'}, 9, 200, key::kF1, key::kPgDn, key::kHome, key::kEnd}) {
-    PickFixture f(70);
-    f.h.keys.type({key::kDown, static_cast<std::int16_t>(k)});
-    f.run(5, 70);
-    EXPECT_EQ(f.key, k);
-    EXPECT_EQ(f.countSel, 6) << k;
-  }
+  ForEachRow<int>({13, 27, int{'a'}, 9, 200, key::kF1, key::kPgDn, key::kHome, key::kEnd},
+                  [](int k) {
+                    PickFixture f(70);
+                    f.h.keys.type({key::kDown, static_cast<std::int16_t>(k)});
+                    f.run(5, 70);
+                    EXPECT_EQ(f.key, k);
+                    EXPECT_EQ(f.countSel, 6);
+                  });
 }
 
 TEST(PickListTest, ResumeRedrawsTheSameListAndGoesOn) {
@@ -150,7 +160,15 @@ TEST(PickListTest, ResumeRedrawsTheSameListAndGoesOn) {
   int countSel = 3, key = 3;
   std::vector<Shown> seen;
   f.h.keys.onWait = [&] { seen.push_back(ReadPage(f.h.con, 70)); };
-  PickList(f.h.con, other, 0, 2, 5, countSel, key, 0x4F, 0x1E, 2, 2, 0, 1, 1);
+  PickList(f.h.con, other, 0, 2, countSel, key,
+           {.itemLen = 5,
+            .normAttr = 0x4F,
+            .hiAttr = 0x1E,
+            .rows = 2,
+            .cols = 2,
+            .gap = 0,
+            .topRow = 1,
+            .leftCol = 1});
   EXPECT_EQ(key, 13);
   EXPECT_EQ(countSel, 62);
   ASSERT_EQ(seen.size(), 2u);
@@ -179,8 +197,7 @@ TEST(PickListTest, NoListReturnsEscAtOnce) {
   {
     HeadlessConsole h;  // a resume before any list
     int countSel = 5, key = 3;
-    PickList(h.con, Items(5), 1, 1, kLen, countSel, key, kNorm, kHi, kRows, kCols, kGap, kTop,
-             kLeft);
+    PickList(h.con, Items(5), 1, 1, countSel, key, kLayout);
     EXPECT_EQ(key, 27);
     EXPECT_EQ(countSel, 0);
     EXPECT_EQ(h.keys.waits, 0);
@@ -188,22 +205,20 @@ TEST(PickListTest, NoListReturnsEscAtOnce) {
   struct Case {
     int items, first, count;
   };
-  for (const Case& c : {Case{5, 1, 0}, Case{0, 1, 3}, Case{5, 6, 1}, Case{5, -1, 2}}) {
+  ForEachRow<Case>({{5, 1, 0}, {0, 1, 3}, {5, 6, 1}, {5, -1, 2}}, [](const Case& c) {
     PickFixture f(c.items);
     f.countSel = c.count;
     f.key = 0;
-    PickList(f.h.con, f.items, c.first, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols, kGap,
-             kTop, kLeft);
-    EXPECT_EQ(f.key, 27) << c.items << "," << c.first << "," << c.count;
+    PickList(f.h.con, f.items, c.first, 1, f.countSel, f.key, kLayout);
+    EXPECT_EQ(f.key, 27);
     EXPECT_EQ(f.countSel, 0);
     EXPECT_EQ(f.h.keys.waits, 0);
     EXPECT_TRUE(test::AllAttr(f.h.con, 1, 1, 25, 80, 0x07));
     // And a resume after it has nothing to resume either.
     f.key = 3;
-    PickList(f.h.con, f.items, 1, 1, kLen, f.countSel, f.key, kNorm, kHi, kRows, kCols, kGap, kTop,
-             kLeft);
+    PickList(f.h.con, f.items, 1, 1, f.countSel, f.key, kLayout);
     EXPECT_EQ(f.key, 27);
-  }
+  });
 }
 
 TEST(PickListTest, ACountBeyondTheItemsIsCutToThem) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table.h"
 #include "support/test_console.h"
 
 namespace kaven {
@@ -60,14 +61,14 @@ TEST_F(ScreenTest, FrameStylesAndTheirCorners) {
       {4, "\xD6\xC4\xB7", "\xBA \xBA", "\xD3\xC4\xBD"},
       {219, "\xDB\xDB\xDB", "\xDB \xDB", "\xDB\xDB\xDB"},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     ClearScreen(con);
     DrawFrame(con, 2, 2, 4, 4, c.style, 0x70);
-    EXPECT_EQ(RowText(con, 2, 2, 3), c.top) << c.style;
-    EXPECT_EQ(RowText(con, 3, 2, 3), c.side) << c.style;
-    EXPECT_EQ(RowText(con, 4, 2, 3), c.bottom) << c.style;
+    EXPECT_EQ(RowText(con, 2, 2, 3), c.top);
+    EXPECT_EQ(RowText(con, 3, 2, 3), c.side);
+    EXPECT_EQ(RowText(con, 4, 2, 3), c.bottom);
     EXPECT_EQ(AttrAt(con, 3, 3), 7) << "the one inner cell is untouched";
-  }
+  });
   DrawFrame(con, 2, 2, 4, 4, 0, 0x70);
   EXPECT_EQ(con.page.charAt(2, 2), 0);
   EXPECT_EQ(con.page.charAt(4, 4), 0);

@@ -7,6 +7,7 @@
 
 #include "dos/files.h"
 #include "support/dos_fixture.h"
+#include "support/table.h"
 
 namespace kaven {
 namespace {
@@ -17,9 +18,12 @@ using test::FsOp;
 struct BlockTest : ::testing::Test, test::DosFixture {};
 
 TEST(ElementSize, OfEveryType) {
-  for (const auto& [type, size] : std::vector<std::pair<int, int>>{
-           {-1, 2}, {-2, 4}, {-3, 4}, {-4, 8}, {1, 1}, {45, 45}, {0, 0}, {-5, 0}, {-100, 0}})
-    EXPECT_EQ(ElementSize(type), size) << type;
+  struct Case {
+    int type, size;
+  };
+  test::ForEachRow<Case>(
+      {{-1, 2}, {-2, 4}, {-3, 4}, {-4, 8}, {1, 1}, {45, 45}, {0, 0}, {-5, 0}, {-100, 0}},
+      [](const Case& c) { EXPECT_EQ(ElementSize(c.type), c.size); });
 }
 
 TEST_F(BlockTest, AShortFileFillsWhatItHoldsAndGives62) {
@@ -37,18 +41,18 @@ TEST_F(BlockTest, AShortFileFillsWhatItHoldsAndGives62) {
 TEST_F(BlockTest, LoadBlockErrors) {
   dir.write("f", "0123456789");
   char buffer[16];
-  for (const auto& [spec, type, count, error] :
-       std::vector<std::tuple<std::string, int, int, int>>{{path("f"), 0, 1, 83},
-                                                           {path("f"), -5, 1, 83},
-                                                           {path("f"), -1, 0, 83},
-                                                           {path("f"), 1, -3, 83},
-                                                           {path("missing"), 1, 1, 53},
-                                                           {path("nodir/f"), 1, 1, 76},
-                                                           {"", 1, 1, 64},
-                                                           {path("f"), -4, 1, 0}}) {
-    LoadBlock(dos, spec, buffer, type, count);
-    EXPECT_EQ(LastError(dos), error) << spec << " " << type << " " << count;
-  }
+  struct Case {
+    std::string spec;
+    int type, count, error;
+  };
+  const Case cases[] = {
+      {path("f"), 0, 1, 83},  {path("f"), -5, 1, 83},      {path("f"), -1, 0, 83},
+      {path("f"), 1, -3, 83}, {path("missing"), 1, 1, 53}, {path("nodir/f"), 1, 1, 76},
+      {"", 1, 1, 64},         {path("f"), -4, 1, 0}};
+  test::ForEachRow(cases, [&](const Case& c) {
+    LoadBlock(dos, c.spec, buffer, c.type, c.count);
+    EXPECT_EQ(LastError(dos), c.error);
+  });
   EXPECT_EQ(files.calls(FsOp::Open), 1 + 1 + 1);  // only valid requests touch the disk
 }
 
@@ -96,7 +100,7 @@ TEST_F(BlockTest, SaveBlockWritesTheWholeFileInPlaceOfTheOld) {
 TEST_F(BlockTest, AFailedSaveLeavesTheOldFile) {
   const std::string old(585, 'o'), settings(585, 's');
   struct Case {
-    const char* what;
+    const char* name;
     std::function<void(test::FaultyFileSystem&)> fault;
     int error;
   };
@@ -121,31 +125,35 @@ TEST_F(BlockTest, AFailedSaveLeavesTheOldFile) {
        },
        61},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     dir.write("data.lnk", old);
     files.clearFaults();
     c.fault(files);
     const std::string& bytes =
-        c.what == std::string("second piece") ? std::string(70000, 'b') : settings;
+        c.name == std::string("second piece") ? std::string(70000, 'b') : settings;
     SaveBlock(dos, path("data.lnk"), bytes.data(), 1, static_cast<std::int32_t>(bytes.size()));
-    EXPECT_EQ(LastError(dos), c.error) << c.what;
-    EXPECT_EQ(dir.read("data.lnk"), old) << c.what;
-    EXPECT_EQ(listing(), "data.lnk") << c.what;
-  }
+    EXPECT_EQ(LastError(dos), c.error);
+    EXPECT_EQ(dir.read("data.lnk"), old);
+    EXPECT_EQ(listing(), "data.lnk");
+  });
 }
 
 TEST_F(BlockTest, SaveBlockErrorsOfCreate) {
   dir.write("locked.lnk", "keep");
   makeReadOnly("locked.lnk");
   const std::string settings(585, 's');
-  for (const auto& [spec, count, error] :
-       std::vector<std::tuple<std::string, int, int>>{{path("LOCKED.LNK"), 13, 87},
-                                                      {path("nodir\\x.lnk"), 13, 76},
-                                                      {"", 13, 64},
-                                                      {path("new.lnk"), 0, 83}}) {
-    SaveBlock(dos, spec, settings.data(), 45, count);
-    EXPECT_EQ(LastError(dos), error) << spec;
-  }
+  struct Case {
+    std::string spec;
+    int count, error;
+  };
+  const Case cases[] = {{path("LOCKED.LNK"), 13, 87},
+                        {path("nodir\\x.lnk"), 13, 76},
+                        {"", 13, 64},
+                        {path("new.lnk"), 0, 83}};
+  test::ForEachRow(cases, [&](const Case& c) {
+    SaveBlock(dos, c.spec, settings.data(), 45, c.count);
+    EXPECT_EQ(LastError(dos), c.error);
+  });
   EXPECT_EQ(dir.read("locked.lnk"), "keep");
   EXPECT_EQ(listing(), "locked.lnk");
   files.fail(FsOp::CreateReplacement, DosStatus::Failed(5, host::dos_code::kDiskFull));

@@ -6,15 +6,18 @@
 
 #include <array>
 
+#include "support/table.h"
+
 namespace kaven {
 namespace {
 
 using namespace std::string_literals;
 
 TEST(TextUtils, BlankAndTrim) {
-  for (const std::string& s : {""s, "   "s, " \0 "s, "\0\0"s, std::string(45, ' ')})
-    EXPECT_TRUE(IsBlank(s)) << s.size();
-  for (const std::string& s : {" a"s, "\t"s, "\0x"s}) EXPECT_FALSE(IsBlank(s));
+  test::ForEachRow<std::string>({""s, "   "s, " \0 "s, "\0\0"s, std::string(45, ' ')},
+                                [](const std::string& s) { EXPECT_TRUE(IsBlank(s)); });
+  test::ForEachRow<std::string>({" a"s, "\t"s, "\0x"s},
+                                [](const std::string& s) { EXPECT_FALSE(IsBlank(s)); });
   EXPECT_EQ(Trim("  AB\0 "s), "AB");
   EXPECT_EQ(Trim("\0 A B \0\0"s), "A B");
   EXPECT_EQ(Trim(" \0 "s), "");
@@ -30,10 +33,10 @@ TEST(TextUtils, ReplaceChar) {
                         {"A,B", ",", "", "A,B"},
                         {"", ",", ";", ""},
                         {"a,,b,", ",;", ";,", "a;;b;"}};
-  for (Case c : cases) {
+  test::ForEachRow(cases, [](Case c) {
     ReplaceChar(c.s, c.from, c.to);
     EXPECT_EQ(c.s, c.want);
-  }
+  });
 }
 
 TEST(TextUtils, CountOccurrencesWithTheWildcard) {
@@ -44,8 +47,8 @@ TEST(TextUtils, CountOccurrencesWithTheWildcard) {
   const Case cases[] = {{"AAAA", "AA", 2},  {"AAAA", "A?A", 1}, {"A,B;C", ";", 1},
                         {"", "A", 0},       {"ABC", "", 0},     {"AB", "ABC", 0},
                         {"a+b+c", "?+", 2}, {"AAA", "??", 1}};
-  for (const Case& c : cases)
-    EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want) << c.text << " " << c.pattern;
+  test::ForEachRow(cases,
+                   [&](const Case& c) { EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.want); });
 }
 
 TEST(TextUtils, FindLastWithTheWildcard) {
@@ -67,9 +70,8 @@ TEST(TextUtils, FindLastWithTheWildcard) {
                         {-1, "ABC", "", 0},
                         {-7, "ABC", "A", 0},
                         {-1, "A.B.C", "?.", 3}};
-  for (const Case& c : cases)
-    EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want)
-        << c.start << " " << c.text << " " << c.pattern;
+  test::ForEachRow(cases,
+                   [&](const Case& c) { EXPECT_EQ(FindLast(c.start, c.text, c.pattern), c.want); });
 }
 
 TEST(TextUtils, BlockCopyByElementType) {
@@ -79,29 +81,30 @@ TEST(TextUtils, BlockCopyByElementType) {
     int type, count;
     size_t bytes;
   };
-  for (const Case c :
-       {Case{-1, 3, 6}, Case{-2, 2, 8}, Case{-3, 1, 4}, Case{-4, 2, 16}, Case{5, 2, 10},
-        Case{0, 4, 0}, Case{-5, 4, 0}, Case{-1, 0, 0}, Case{2, -3, 0}}) {
+  const Case cases[] = {{-1, 3, 6}, {-2, 2, 8}, {-3, 1, 4}, {-4, 2, 16}, {5, 2, 10},
+                        {0, 4, 0},  {-5, 4, 0}, {-1, 0, 0}, {2, -3, 0}};
+  test::ForEachRow(cases, [&](const Case& c) {
     std::array<char, 16> to;
     to.fill('.');
     BlockCopy(from.data(), to.data(), c.type, c.count);
     EXPECT_EQ(std::string(to.data(), 16),
-              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.'))
-        << c.type;
-  }
+              std::string(from.data(), c.bytes) + std::string(16 - c.bytes, '.'));
+  });
 }
 
 TEST(TextUtils, ShiftRightWithoutSign) {
-  for (const auto& [value, n, want] : {std::tuple{0x4100, 8, 0x41},
-                                       {-1, 8, 0xFF},
-                                       {0x8000, 15, 1},
-                                       {-1, 0, 0xFFFF},
-                                       {0x1234, 16, 0},
-                                       {0x1234, -1, 0x1234}}) {
-    std::int32_t v = value;
-    ShiftRight(v, n);
-    EXPECT_EQ(v, want) << value << " " << n;
-  }
+  struct Case {
+    std::int32_t value;
+    int n;
+    std::int32_t want;
+  };
+  const Case cases[] = {{0x4100, 8, 0x41}, {-1, 8, 0xFF},   {0x8000, 15, 1},
+                        {-1, 0, 0xFFFF},   {0x1234, 16, 0}, {0x1234, -1, 0x1234}};
+  test::ForEachRow(cases, [](const Case& c) {
+    std::int32_t v = c.value;
+    ShiftRight(v, c.n);
+    EXPECT_EQ(v, c.want);
+  });
 }
 
 TEST(TextUtils, CaseOfLettersOnly) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/dos_fixture.h"
+#include "support/table.h"
 
 namespace kaven {
 namespace {
@@ -24,7 +25,7 @@ struct UncrunchTest : ::testing::Test, test::DosFixture {
 TEST_F(UncrunchTest, WordsToCells) {
   constexpr std::uint16_t E = 0xEEEE;
   struct Case {
-    const char* what;
+    const char* name;
     std::string bytes;
     Cells want;
   };
@@ -50,10 +51,10 @@ TEST_F(UncrunchTest, WordsToCells) {
        {0x1F41, 0x1F42, 0x1F43, E, E, E, E, E}},
       {"a last word is never a pair", "\x41\x1F\x43\x42"s, {0x1F41, E, E, E, E, E, E, E}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(decode(c.bytes), c.want) << c.what;
-    EXPECT_EQ(LastError(dos), 0) << c.what;
-  }
+  test::ForEachRow(cases, [&](const Case& c) {
+    EXPECT_EQ(decode(c.bytes), c.want);
+    EXPECT_EQ(LastError(dos), 0);
+  });
 }
 
 // Whatever the file holds, nothing is written past the end of the cells.
@@ -84,10 +85,10 @@ TEST_F(UncrunchTest, MissingAndTinyFilesChangeNothing) {
   Uncrunch(dos, cells, path("no\\kaven.hlp"));
   EXPECT_EQ(LastError(dos), 76);
   EXPECT_EQ(cells, Cells(4, 0xEEEE));
-  for (const std::string& bytes : {""s, "\x41"s}) {
-    EXPECT_EQ(decode(bytes, 4), Cells(4, 0xEEEE)) << bytes.size();
+  test::ForEachRow<std::string>({""s, "\x41"s}, [&](const std::string& bytes) {
+    EXPECT_EQ(decode(bytes, 4), Cells(4, 0xEEEE));
     EXPECT_EQ(LastError(dos), 62);
-  }
+  });
 }
 
 // A file that shrinks between its size and its read decodes what came, and

@@ -12,24 +12,26 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "host/key_codes.h"
 #include "host/terminal/key_decoder.h"
 
 namespace {
 
 using kaven::host::KeyDecoder;
 using kaven::host::TypeAhead;
+namespace key = kaven::key;
 
 KeyDecoder MakeDecoder(std::uint8_t choices) {
   KeyDecoder d(!(choices & 1));
   if (choices & 2) {
     // Sequences of real terminfo entries, one of them the prefix of another.
-    d.addSequence("\x1bOP", -59);
-    d.addSequence("\x1b[11~", -59);
-    d.addSequence("\x1b[[A", -59);
-    d.addSequence("\x1b[1;2P", -84);
-    d.addSequence("\x1b[2~", -82);
-    d.addSequence("\x1b[2", -71);
-    d.addSequence("\x1b\x7f", -14);
+    d.addSequence("\x1bOP", key::kF1);
+    d.addSequence("\x1b[11~", key::kF1);
+    d.addSequence("\x1b[[A", key::kF1);
+    d.addSequence("\x1b[1;2P", key::kShiftF1);
+    d.addSequence("\x1b[2~", key::kIns);
+    d.addSequence("\x1b[2", key::kHome);
+    d.addSequence("\x1b\x7f", key::kAltBackspace);
   }
   return d;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table.h"
+
 namespace kaven::host {
 namespace {
 
@@ -20,8 +22,9 @@ TEST(Cp437Test, SpotChecksOfTheTable) {
       {0xD9, U'\u2518'}, {0xC9, U'\u2554'}, {0xBC, U'\u255D'}, {0xCD, U'\u2550'}, {0xBA, U'\u2551'},
       {0xDB, U'\u2588'}, {0x82, U'\u00E9'}, {0x9C, U'\u00A3'}, {0xE1, U'\u00DF'}, {0xFF, U'\u00A0'},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.unicode) << std::hex << c.code;
+  test::ForEachRow(cases, [&](const Case& c) {
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.unicode);
+  });
 }
 
 TEST(Cp437Test, TheUpperHalfMapsBackFromUnicode) {

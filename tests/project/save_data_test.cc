@@ -6,6 +6,7 @@
 #include "app/main_screen.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "support/table.h"
 #include "support/test_app.h"
 
 namespace kaven {
@@ -30,11 +31,11 @@ TEST(DataFileNameTest, FollowsTheSourceFileName) {
       {"../up/Y.BAS", "Y.LNK"},
       {"D:Z", "Z.LNK"},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     ProjectData p;
     p[SourceFile].assign(c.source);
-    EXPECT_EQ(DataFileName(p), c.name) << c.source;
-  }
+    EXPECT_EQ(DataFileName(p), c.name);
+  });
   ProjectData nul;
   nul[SourceFile].assign(std::string("\0ab\0", 4));
   EXPECT_EQ(DataFileName(nul), "AB.LNK");

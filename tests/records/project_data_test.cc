@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/dos_fixture.h"
+#include "support/table.h"
 
 namespace kaven {
 namespace {
@@ -83,19 +84,19 @@ TEST_F(DataFileTest, OtherSizes) {
       {0, ReadMode::ExactSize, 0, false},   {0, ReadMode::AnySize, 62, false},
       {100, ReadMode::ExactSize, 0, false}, {100000, ReadMode::AnySize, 0, true},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     project = before;
     std::string bytes = Image(13, 45);
     bytes.resize(c.size, 'Z');
     SetLastError(dos, 99);
     read(bytes, c.mode);
-    EXPECT_EQ(LastError(dos), c.error) << c.size;
+    EXPECT_EQ(LastError(dos), c.error);
     if (c.read) {
-      for (int no = 1; no <= 13; ++no) EXPECT_EQ(project[no].str(), Field(no, 45)) << c.size;
+      for (int no = 1; no <= 13; ++no) EXPECT_EQ(project[no].str(), Field(no, 45));
     } else {
-      EXPECT_EQ(project, before) << c.size;
+      EXPECT_EQ(project, before);
     }
-  }
+  });
 }
 
 TEST_F(DataFileTest, FailuresChangeNothing) {

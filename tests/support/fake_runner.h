@@ -23,6 +23,8 @@ class FakeRunner : public host::ProcessRunner {
     std::string tool() const { return std::filesystem::path(program).filename().string(); }
   };
   std::vector<Run> runs;
+  // The commands of every batch, in the order the batches came.
+  std::vector<std::vector<host::Command>> batches;
   int status = 0;
   // Called as each program starts, before its status is taken.
   std::function<void(const Run&)> onRun;
@@ -37,6 +39,7 @@ class FakeRunner : public host::ProcessRunner {
   }
   void runBatch(std::span<const host::Command> commands, const host::BatchOptions&,
                 host::BatchObserver& observer) override {
+    batches.emplace_back(commands.begin(), commands.end());
     host::RunInTurn(*this, commands, observer);
   }
 };

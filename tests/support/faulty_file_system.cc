@@ -99,7 +99,7 @@ host::DosStatus FaultyFileSystem::commitReplacement(int handle) {
   Fault* f = take(FsOp::CommitReplacement, pathOf(handle));
   paths_.erase(handle);
   if (f == nullptr) return real_.commitReplacement(handle);
-  real_.close(handle);
+  static_cast<void>(real_.close(handle));  // the fault is what is told
   return f->status;
 }
 

@@ -15,6 +15,7 @@
 #include "help/help_crunch.h"
 #include "help/help_source.h"
 #include "host/files/posix_file_system.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
@@ -72,14 +73,13 @@ TEST(CrunchCellsTest, SmallestStreams) {
        {0x1F41, 0x1F42, 0x1F43, 0x4E44, 0x4E45, 0x4E46},
        {0x41, 0x1F, 0x43, 0x42, 0x00, 0x00, 0x44, 0x4E, 0x46, 0x45, 0x00, 0x00}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  test::ForEachRow(cases, [&](const Case& c) {
     const Bytes image = CrunchCells(c.cells);
     EXPECT_EQ(image, c.bytes);
     if (!c.cells.empty()) {
       EXPECT_EQ(Decode(image, c.cells.size() + 4), c.cells);
     }
-  }
+  });
 }
 
 // Cells of few attributes and characters, 0 among them, in every length up
@@ -114,12 +114,12 @@ TEST(HelpSourceTest, PaletteErrorsNameTheLine) {
       "T 3F\nb 3F\n",  // an attribute twice
       "# ok\n\nT 3Fx\n",
   };
-  for (const char* text : bad) {
+  test::ForEachRow(bad, [](const char* text) {
     HelpPalette palette;
     std::string error;
-    EXPECT_FALSE(palette.parse(text, error)) << text;
+    EXPECT_FALSE(palette.parse(text, error));
     EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
-  }
+  });
   const HelpPalette palette = HelpPaletteOf("# comment\n\nT 3F title\nb 17\n");
   EXPECT_EQ(palette.attrOf('T'), 0x3F);
   EXPECT_EQ(palette.attrOf('b'), 0x17);
@@ -172,13 +172,12 @@ TEST(HelpSourceTest, PageErrors) {
       {PageSource({}, {"b", "b", ""}), "line 29"},
       {PageSource({}, {std::string(81, 'b')}), "line 27"},
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     Cells cells(kPageCells);
     std::string error;
-    EXPECT_FALSE(ParseHelpPage(c.source, palette, PageCells(cells.data(), kPageCells), error))
-        << c.says;
+    EXPECT_FALSE(ParseHelpPage(c.source, palette, PageCells(cells.data(), kPageCells), error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
-  }
+  });
 }
 
 // All 256 characters of code page 437 in every colour of a palette go into
@@ -286,8 +285,7 @@ TEST(HelpPagesTest, LoadHelpFileCutsOffAndClears) {
   };
   const Case cases[] = {{"eight pages: the eighth is cut off", 8 * kPageCells},
                         {"half a page: the rest stays 0", kPageCells / 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  test::ForEachRow(cases, [&](const Case& c) {
     Cells cells(c.cells);
     for (int i = 0; i < c.cells; ++i)
       cells[i] = static_cast<std::uint16_t>(0x1700 | ('A' + i / kPageCells));
@@ -304,7 +302,7 @@ TEST(HelpPagesTest, LoadHelpFileCutsOffAndClears) {
         break;
       }
     }
-  }
+  });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct DosPath {
   std::string name;
 };
 
+// Both "\" and "/" separate directories.
 bool IsSeparator(char c);
 // The specification without its trailing blanks and NUL bytes.
 std::string_view WithoutTrailingFill(std::string_view spec);
@@ -27,6 +28,9 @@ DosPath ParseDosPath(std::string_view spec);
 // Letters A to Z and a to z alike; every other byte stands for itself.
 bool SameName(std::string_view a, std::string_view b);
 std::string FoldedName(std::string_view name);
+// The name as DOS shows it: letters a to z in upper case.
+std::string UpperName(std::string_view name);
+char UpperLetter(char c);
 bool HasWildcards(std::string_view name);
 // "*" any run of characters, "?" any one, without regard to case; a
 // pattern ending in ".*" also takes a name without a dot ("*.*" is every

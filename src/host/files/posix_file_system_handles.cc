@@ -153,7 +153,7 @@ DosStatus PosixFileSystem::commitReplacement(int handle) {
   if (open->replacementPath.empty()) return dropHandle(handle);
   if (fsync(open->fd) != 0) {
     const DosStatus failed = StatusFromErrno(errno, CallKind::Write);
-    dropHandle(handle);
+    static_cast<void>(dropHandle(handle));  // the failed sync is what is told
     return failed;
   }
   const std::string from = open->replacementPath, to = open->replacementFor;

@@ -10,15 +10,8 @@
 namespace kaven::host {
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
 std::string InDirectory(const std::string& dosDirectory, std::string_view name) {
-  return dosDirectory + (dosDirectory.ends_with('\\') ? "" : "\\") + Upper(name);
+  return dosDirectory + (dosDirectory.ends_with('\\') ? "" : "\\") + UpperName(name);
 }
 
 bool HasParentStep(std::string_view word) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/cp437.h"
+#include "host/files/dos_names.h"
 
 namespace kaven::host {
 namespace {
@@ -17,23 +18,13 @@ constexpr std::string_view kDevices[] = {"CON",  "NUL",  "AUX",  "PRN",  "COM1",
                                          "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
 constexpr size_t kTailMax = 126;  // a DOS command tail, less its count and CR
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = Upper(c);
-  return u;
-}
-
-bool SameDosName(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
-
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          kNameMarks.find(c) != std::string_view::npos;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && SameDosName(s.substr(s.size() - end.size()), end);
+  return s.size() >= end.size() && SameName(s.substr(s.size() - end.size()), end);
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -44,7 +35,7 @@ std::vector<std::string> NamesLike(const std::filesystem::path& dir, std::string
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (SameDosName(entry, name)) found.push_back(entry);
+    if (SameName(entry, name)) found.push_back(entry);
   }
   return found;
 }
@@ -159,7 +150,7 @@ bool IsDosFileName(std::string_view name) {
 }
 
 bool IsDosDeviceName(std::string_view name) {
-  std::string base = UpperText(name.substr(0, name.find('.')));
+  std::string base = UpperName(name.substr(0, name.find('.')));
   for (std::string_view device : kDevices)
     if (base == device) return true;
   return false;
@@ -194,7 +185,7 @@ DosName DosNameOf(std::string_view hostPath) {
       result.problem = TwinProblem(like, at);
       return result;
     }
-    parts.push_back(UpperText(part));
+    parts.push_back(UpperName(part));
     at /= part;
   }
   result.name = "C:";
@@ -224,8 +215,8 @@ std::string TailProblem(std::string_view arguments) {
 }
 
 bool LooksLikeDosPath(std::string_view word) {
-  bool drive = word.size() >= 2 && word[1] == ':' && IsNameChar(word[0]) && Upper(word[0]) >= 'A' &&
-               Upper(word[0]) <= 'Z';
+  bool drive = word.size() >= 2 && word[1] == ':' && IsNameChar(word[0]) &&
+               UpperLetter(word[0]) >= 'A' && UpperLetter(word[0]) <= 'Z';
   return drive || word.find('\\') != std::string_view::npos;
 }
 
@@ -233,7 +224,7 @@ std::string DosPathProblem(std::string_view word, std::string_view hostDirectory
   std::filesystem::path from{std::string(hostDirectory)};
   std::string_view path = word;
   if (path.size() >= 2 && path[1] == ':') {
-    if (Upper(path[0]) == 'Z') return "drive Z: in " + std::string(word) + " is DOSBox's own";
+    if (UpperLetter(path[0]) == 'Z') return "drive Z: in " + std::string(word) + " is DOSBox's own";
     path.remove_prefix(2);
   }
   if (!path.empty() && path[0] == '\\') from = "/";
@@ -279,7 +270,7 @@ bool ShellRefused(std::string_view output, std::string_view program) {
   constexpr std::string_view kRefusal = "Illegal command: ";
   if (!output.starts_with(kRefusal)) return false;
   output.remove_prefix(kRefusal.size());
-  return SameDosName(output.substr(0, program.size()), program);
+  return SameName(output.substr(0, program.size()), program);
 }
 
 std::string HostText(std::string_view dosOutput, bool utf8) {

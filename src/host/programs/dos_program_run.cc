@@ -21,20 +21,12 @@
 #include "host/process_runner.h"
 #include "host/programs/dos_batch.h"
 #include "host/programs/dos_emulator.h"
+#include "host/write_all.h"
 
 extern char** environ;
 
 namespace kaven::host {
 namespace {
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};

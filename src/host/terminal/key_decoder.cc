@@ -1,6 +1,7 @@
 #include "host/terminal/key_decoder.h"
 
 #include "host/cp437.h"
+#include "host/key_codes.h"
 
 namespace kaven::host {
 namespace {
@@ -8,9 +9,6 @@ namespace {
 constexpr unsigned char kEsc = 0x1B;
 // No key sequence is longer; a control sequence that runs on is garbage.
 constexpr std::size_t kLongest = 32;
-
-constexpr std::int16_t kAltO = -24, kAltBracket = -26, kAltBackspace = -14, kAltEnter = -28,
-                       kAltTab = -165, kShiftTab = -15, kCtrlAt = -3;
 
 // The codes of a key without a character: alone (and with Shift for the
 // cursor keys), with Shift, with Ctrl and with Alt.
@@ -20,18 +18,26 @@ struct NamedKey {
 
 enum Named { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kF1, kNone = -1 };
 
+// In the order of Named.
 constexpr NamedKey kCursorKeys[] = {
-    {-71, -71, -119, -151}, {-72, -72, -141, -152}, {-73, -73, -132, -153}, {-75, -75, -115, -155},
-    {-77, -77, -116, -157}, {-79, -79, -117, -159}, {-80, -80, -145, -160}, {-81, -81, -118, -161},
-    {-82, -82, -146, -162}, {-83, -83, -147, -163},
+    {key::kHome, key::kHome, key::kCtrlHome, key::kAltHome},
+    {key::kUp, key::kUp, key::kCtrlUp, key::kAltUp},
+    {key::kPgUp, key::kPgUp, key::kCtrlPgUp, key::kAltPgUp},
+    {key::kLeft, key::kLeft, key::kCtrlLeft, key::kAltLeft},
+    {key::kRight, key::kRight, key::kCtrlRight, key::kAltRight},
+    {key::kEnd, key::kEnd, key::kCtrlEnd, key::kAltEnd},
+    {key::kDown, key::kDown, key::kCtrlDown, key::kAltDown},
+    {key::kPgDn, key::kPgDn, key::kCtrlPgDn, key::kAltPgDn},
+    {key::kIns, key::kIns, key::kCtrlIns, key::kAltIns},
+    {key::kDel, key::kDel, key::kCtrlDel, key::kAltDel},
 };
 
 NamedKey FunctionKey(int n) {  // n from 1 to 12
-  if (n == 11) return {-133, -135, -137, -139};
-  if (n == 12) return {-134, -136, -138, -140};
-  const auto i = static_cast<std::int16_t>(n - 1);
-  return {static_cast<std::int16_t>(-59 - i), static_cast<std::int16_t>(-84 - i),
-          static_cast<std::int16_t>(-94 - i), static_cast<std::int16_t>(-104 - i)};
+  if (n == 11) return {key::kF11, key::kShiftF11, key::kCtrlF11, key::kAltF11};
+  if (n == 12) return {key::kF12, key::kShiftF12, key::kCtrlF12, key::kAltF12};
+  // F1 to F10 and each of their forms run in blocks of ten codes.
+  const auto Nth = [n](int first) { return static_cast<std::int16_t>(first - (n - 1)); };
+  return {Nth(key::kF1), Nth(key::kShiftF1), Nth(key::kCtrlF1), Nth(key::kAltF1)};
 }
 
 NamedKey Key(int named) { return named >= kF1 ? FunctionKey(named - kF1 + 1) : kCursorKeys[named]; }
@@ -139,7 +145,7 @@ std::int16_t CsiKey(std::string_view params, unsigned char final) {
       return Modified(TildeKey(n), modifier);
     case '$': return count <= 1 ? Modified(TildeKey(n), 2) : 0;
     case '^': return count <= 1 ? Modified(TildeKey(n), 5) : 0;
-    case 'Z': return kShiftTab;
+    case 'Z': return key::kShiftTab;
     case 'a':
     case 'b':
     case 'c':
@@ -153,7 +159,7 @@ std::int16_t CsiKey(std::string_view params, unsigned char final) {
 // SS3 with a final byte: the application cursor keys, F1-F4, and the keypad
 // in application mode, which types its characters.
 std::int16_t Ss3Key(int modifier, unsigned char f) {
-  if (f == 'M') return 13;
+  if (f == 'M') return key::kEnter;
   if (f >= 'p' && f <= 'y') return static_cast<std::int16_t>('0' + (f - 'p'));
   switch (f) {
     case 'j': return '*';
@@ -221,11 +227,11 @@ std::size_t KeyDecoder::decodeOne(bool final, TypeAhead& out) {
   }
   if (b >= 0x80) return decodeHigh(final, out);
   switch (b) {
-    case 0: Deliver(out, kCtrlAt); break;
+    case 0: Deliver(out, key::kCtrlAt); break;
     case 8:
-    case 127: Deliver(out, 8); break;
+    case 127: Deliver(out, key::kBackspace); break;
     case 10:
-    case 13: Deliver(out, 13); break;
+    case 13: Deliver(out, key::kEnter); break;
     default: Deliver(out, b); break;
   }
   return 1;
@@ -252,7 +258,7 @@ std::size_t KeyDecoder::matchTable(bool final, TypeAhead& out, bool& wait) const
 std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
   if (held_.size() == 1) {
     if (!final) return 0;
-    Deliver(out, 27);
+    Deliver(out, key::kEsc);
     return 1;
   }
   const auto c = static_cast<unsigned char>(held_[1]);
@@ -264,10 +270,10 @@ std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
   }
   switch (c) {
     case 8:
-    case 127: Deliver(out, kAltBackspace); return 2;
-    case 13: Deliver(out, kAltEnter); return 2;
-    case 9: Deliver(out, kAltTab); return 2;
-    default: Deliver(out, 27); return 1;  // Esc, then whatever follows
+    case 127: Deliver(out, key::kAltBackspace); return 2;
+    case 13: Deliver(out, key::kAltEnter); return 2;
+    case 9: Deliver(out, key::kAltTab); return 2;
+    default: Deliver(out, key::kEsc); return 1;  // Esc, then whatever follows
   }
 }
 
@@ -277,13 +283,13 @@ std::size_t KeyDecoder::decodeCsi(bool final, TypeAhead& out) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
   if (size == 2) {
     if (!final) return 0;
-    Deliver(out, kAltBracket);
+    Deliver(out, key::kAltBracket);
     return 2;
   }
   if (at(2) == '[') {  // linux console F1-F5: ESC [ [ A-E
     if (size == 3) {
       if (!final) return 0;
-      Deliver(out, kAltBracket);
+      Deliver(out, key::kAltBracket);
       return 2;
     }
     if (at(3) >= 'A' && at(3) <= 'E') {
@@ -316,7 +322,7 @@ std::size_t KeyDecoder::decodeSs3(bool final, TypeAhead& out) {
   if (ended && !final) return 0;
   if (ended || !IsFinal(at(j))) {
     if (j > 2) return j;  // digits and no key: dropped
-    Deliver(out, kAltO);
+    Deliver(out, key::kAltO);
     return 2;
   }
   Deliver(out, Ss3Key(modifier, at(j)));

@@ -1,4 +1,5 @@
 #include "host/terminal/terminal.h"
+#include "host/write_all.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -45,21 +46,9 @@ struct Emergency {
 };
 Emergency g;
 
-void WriteAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 // Async-signal-safe: the terminal as the shell had it.
 void RestoreForShell() {
-  if (g.onAltScreen || g.rawModes) WriteAll(kOutputFd, g.leave, g.leaveLength);
+  if (g.onAltScreen || g.rawModes) WriteAll(kOutputFd, std::string_view(g.leave, g.leaveLength));
   if (g.rawModes && g.haveShell) tcsetattr(g.ttyFd, TCSANOW, &g.shell);
   g.onAltScreen = 0;
   g.rawModes = 0;

@@ -53,7 +53,7 @@ struct PosixFixture : ::testing::Test {
   }
   std::string names(std::string_view spec) {
     std::vector<FoundFile> found;
-    files.findFiles(dos(spec), found);
+    static_cast<void>(files.findFiles(dos(spec), found));  // nothing found: ""
     std::string text;
     for (const FoundFile& f : found) text += (text.empty() ? "" : " ") + f.name;
     return text;

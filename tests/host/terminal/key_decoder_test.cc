@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/key_codes.h"
+
 namespace kaven::host {
 namespace {
 
@@ -30,72 +32,72 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
       // Characters and control keys.
       {"a", {'a'}},
       {"Z~ ", {'Z', '~', ' '}},
-      {"\x7F", {8}},
-      {"\b", {8}},
-      {"\r", {13}},
-      {"\n", {13}},
-      {"\t", {9}},
-      {"\x05", {5}},
-      {"\x03", {3}},
+      {"\x7F", {key::kBackspace}},
+      {"\b", {key::kBackspace}},
+      {"\r", {key::kEnter}},
+      {"\n", {key::kEnter}},
+      {"\t", {key::kTab}},
+      {"\x05", {key::kCtrlE}},
+      {"\x03", {key::kCtrlC}},
       // Cursor block, normal (CSI) and application (SS3) forms.
-      {"\033[A", {-72}},
-      {"\033[B", {-80}},
-      {"\033[C", {-77}},
-      {"\033[D", {-75}},
-      {"\033OA", {-72}},
-      {"\033OB", {-80}},
-      {"\033OC", {-77}},
-      {"\033OD", {-75}},
-      {"\033[H", {-71}},
-      {"\033[F", {-79}},
-      {"\033OH", {-71}},
-      {"\033OF", {-79}},
-      {"\033[1~", {-71}},
-      {"\033[4~", {-79}},
-      {"\033[7~", {-71}},
-      {"\033[8~", {-79}},
-      {"\033[5~", {-73}},
-      {"\033[6~", {-81}},
-      {"\033[2~", {-82}},
-      {"\033[3~", {-83}},
+      {"\033[A", {key::kUp}},
+      {"\033[B", {key::kDown}},
+      {"\033[C", {key::kRight}},
+      {"\033[D", {key::kLeft}},
+      {"\033OA", {key::kUp}},
+      {"\033OB", {key::kDown}},
+      {"\033OC", {key::kRight}},
+      {"\033OD", {key::kLeft}},
+      {"\033[H", {key::kHome}},
+      {"\033[F", {key::kEnd}},
+      {"\033OH", {key::kHome}},
+      {"\033OF", {key::kEnd}},
+      {"\033[1~", {key::kHome}},
+      {"\033[4~", {key::kEnd}},
+      {"\033[7~", {key::kHome}},
+      {"\033[8~", {key::kEnd}},
+      {"\033[5~", {key::kPgUp}},
+      {"\033[6~", {key::kPgDn}},
+      {"\033[2~", {key::kIns}},
+      {"\033[3~", {key::kDel}},
       // Function keys: xterm, vt220, linux console, rxvt.
-      {"\033OP", {-59}},
-      {"\033OQ", {-60}},
-      {"\033OR", {-61}},
-      {"\033OS", {-62}},
-      {"\033[11~", {-59}},
-      {"\033[15~", {-63}},
-      {"\033[17~", {-64}},
-      {"\033[21~", {-68}},
-      {"\033[[A", {-59}},
-      {"\033[[E", {-63}},
-      {"\033[23~", {-133}},
-      {"\033[24~", {-134}},
-      {"\033[Z", {-15}},
+      {"\033OP", {key::kF1}},
+      {"\033OQ", {key::kF2}},
+      {"\033OR", {key::kF3}},
+      {"\033OS", {key::kF4}},
+      {"\033[11~", {key::kF1}},
+      {"\033[15~", {key::kF5}},
+      {"\033[17~", {key::kF6}},
+      {"\033[21~", {key::kF10}},
+      {"\033[[A", {key::kF1}},
+      {"\033[[E", {key::kF5}},
+      {"\033[23~", {key::kF11}},
+      {"\033[24~", {key::kF12}},
+      {"\033[Z", {key::kShiftTab}},
       // Modifiers.
-      {"\033[1;5D", {-115}},
-      {"\033[1;5C", {-116}},
-      {"\033[1;2A", {-72}},
-      {"\033[1;3B", {-160}},
-      {"\033[5;5~", {-132}},
-      {"\033[1;2P", {-84}},
-      {"\033[15;5~", {-98}},
+      {"\033[1;5D", {key::kCtrlLeft}},
+      {"\033[1;5C", {key::kCtrlRight}},
+      {"\033[1;2A", {key::kUp}},
+      {"\033[1;3B", {key::kAltDown}},
+      {"\033[5;5~", {key::kCtrlPgUp}},
+      {"\033[1;2P", {key::kShiftF1}},
+      {"\033[15;5~", {key::kCtrlF5}},
       {"\033[1;6A", {}},
-      {"\033[2$", {-82}},
-      {"\033Oa", {-141}},
+      {"\033[2$", {key::kIns}},
+      {"\033Oa", {key::kCtrlUp}},
       // Alt with a letter: Esc prefix.
-      {"\033q", {-16}},
-      {"\033p", {-25}},
-      {"\033a", {-30}},
-      {"\033l", {-38}},
-      {"\033z", {-44}},
-      {"\033m", {-50}},
-      {"\033e", {-18}},
-      {"\033R", {-19}},
-      {"\033c", {-46}},
-      {"\0331", {-120}},
-      {"\0330", {-129}},
-      {"\033\x7F", {-14}},
+      {"\033q", {key::kAltQ}},
+      {"\033p", {key::kAltP}},
+      {"\033a", {key::kAltA}},
+      {"\033l", {key::kAltL}},
+      {"\033z", {key::kAltZ}},
+      {"\033m", {key::kAltM}},
+      {"\033e", {key::kAltE}},
+      {"\033R", {key::kAltR}},
+      {"\033c", {key::kAltC}},
+      {"\0331", {key::kAlt1}},
+      {"\0330", {key::kAlt0}},
+      {"\033\x7F", {key::kAltBackspace}},
       // UTF-8 into the code page; no counterpart, no key.
       {"\xC3\xA9", {0x82}},
       {"\xE2\x96\x91", {0xB0}},
@@ -107,7 +109,7 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
 }
 
 TEST(KeyDecoderTest, CtrlAtIsAKeyWithoutACharacter) {
-  EXPECT_EQ(Decode(std::string_view("\0", 1)), Codes{-3});
+  EXPECT_EQ(Decode(std::string_view("\0", 1)), Codes{key::kCtrlAt});
 }
 
 TEST(KeyDecoderTest, EscAloneWaitsThenIsEsc) {
@@ -117,15 +119,15 @@ TEST(KeyDecoderTest, EscAloneWaitsThenIsEsc) {
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(d.pending());
   d.expire(out);
-  EXPECT_EQ(Codes(out.begin(), out.end()), Codes{27});
+  EXPECT_EQ(Codes(out.begin(), out.end()), Codes{key::kEsc});
   EXPECT_FALSE(d.pending());
 
-  EXPECT_EQ(Decode("\033\033"), (Codes{27, 27}));
-  EXPECT_EQ(Decode("\033\033[A"), (Codes{27, -72}));
-  EXPECT_EQ(Decode("\033\x03"), (Codes{27, 3}));
+  EXPECT_EQ(Decode("\033\033"), (Codes{key::kEsc, key::kEsc}));
+  EXPECT_EQ(Decode("\033\033[A"), (Codes{key::kEsc, key::kUp}));
+  EXPECT_EQ(Decode("\033\x03"), (Codes{key::kEsc, key::kCtrlC}));
   // Esc followed by the start of a sequence that never ends: Alt-[ and Alt-O.
-  EXPECT_EQ(Decode("\033["), Codes{-26});
-  EXPECT_EQ(Decode("\033O"), Codes{-24});
+  EXPECT_EQ(Decode("\033["), Codes{key::kAltBracket});
+  EXPECT_EQ(Decode("\033O"), Codes{key::kAltO});
 }
 
 TEST(KeyDecoderTest, SequencesSplitAcrossReadsAreJoined) {
@@ -137,7 +139,7 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsAreJoined) {
   d.feed("5~\033O", out);
   d.feed("B\xE2\x94", out);
   d.feed("\x80", out);
-  EXPECT_EQ(Codes(out.begin(), out.end()), (Codes{'x', -63, -80, 0xC4}));
+  EXPECT_EQ(Codes(out.begin(), out.end()), (Codes{'x', key::kF5, key::kDown, 0xC4}));
   EXPECT_FALSE(d.pending());
 }
 
@@ -153,8 +155,8 @@ TEST(KeyDecoderTest, BadSequencesAreDroppedAndTheNextKeyComesThrough) {
       {"\033[M !!x", {'x'}},                 // a mouse report (X10)
       {"\033[?1;2cy", {'y'}},                // a reply to a query
       {"\033[200~hi\033[201~", {'h', 'i'}},  // pasted text, its marks dropped
-      {"\033[1\r", {13}},                    // broken off by a control character
-      {"\033[12\033[A", {-72}},              // broken off by the next sequence
+      {"\033[1\r", {key::kEnter}},           // broken off by a control character
+      {"\033[12\033[A", {key::kUp}},         // broken off by the next sequence
       {"\033[[zk", {'k'}},                   // unknown linux console key
       {"\033[Eu", {'u'}},                    // the keypad centre has no code
       {"\x80"
@@ -169,22 +171,22 @@ TEST(KeyDecoderTest, BadSequencesAreDroppedAndTheNextKeyComesThrough) {
 }
 
 TEST(KeyDecoderTest, MetaBitIsAltWithoutUtf8) {
-  EXPECT_EQ(Decode("\xF1", false), Codes{-16});  // Meta-q
-  EXPECT_EQ(Decode("\xE5", false), Codes{-18});  // Meta-e
+  EXPECT_EQ(Decode("\xF1", false), Codes{key::kAltQ});  // Meta-q
+  EXPECT_EQ(Decode("\xE5", false), Codes{key::kAltE});  // Meta-e
   // In UTF-8, a byte that cannot begin a character is read the same way.
   EXPECT_EQ(Decode("\xE5"
                    "a"),
-            (Codes{-18, 'a'}));
+            (Codes{key::kAltE, 'a'}));
 }
 
 TEST(KeyDecoderTest, TerminfoSequencesTakePrecedence) {
   KeyDecoder d;
-  d.addSequence("\033Ow", -71);  // a keypad 7 that is Home
-  d.addSequence("\033[G", -81);  // an odd PgDn
-  d.addSequence("x", -59);       // keys are sequences: single bytes are refused
+  d.addSequence("\033Ow", key::kHome);  // a keypad 7 that is Home
+  d.addSequence("\033[G", key::kPgDn);  // an odd PgDn
+  d.addSequence("x", key::kF1);         // keys are sequences: single bytes are refused
   TypeAhead out;
   d.feed("\033Ow\033[Gx\033Ox", out);
-  EXPECT_EQ(Codes(out.begin(), out.end()), (Codes{-71, -81, 'x', '8'}));
+  EXPECT_EQ(Codes(out.begin(), out.end()), (Codes{key::kHome, key::kPgDn, 'x', '8'}));
 }
 
 TEST(KeyDecoderTest, AnyBytesLeaveTheDecoderReadyForTheNextKey) {
@@ -204,7 +206,7 @@ TEST(KeyDecoderTest, AnyBytesLeaveTheDecoderReadyForTheNextKey) {
     for (auto k : out) EXPECT_NE(k, 0) << "a key code 0 is no key";
     out.clear();
     d.feed("\033[D", out);
-    EXPECT_EQ(Codes(out.begin(), out.end()), Codes{-75}) << testing::PrintToString(noise);
+    EXPECT_EQ(Codes(out.begin(), out.end()), Codes{key::kLeft}) << testing::PrintToString(noise);
   }
 }
 

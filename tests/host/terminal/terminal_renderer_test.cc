@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/table.h"
+
 namespace kaven::host {
 namespace {
 
@@ -143,13 +145,13 @@ TEST(TerminalRendererTest, PcColoursMapToAnsi) {
       {0x08, "\033[90m\033[40m", "\033[1m\033[30m\033[40m"},         // dark grey
       {0x87, "\033[5m\033[37m\033[40m", "\033[5m\033[37m\033[40m"},  // blinking
   };
-  for (const Case& c : cases) {
+  test::ForEachRow(cases, [&](const Case& c) {
     Screen sixteen(1, 1), eight(1, 1, Linux());
     sixteen.put(1, 1, 'A', c.attr);
     eight.put(1, 1, 'A', c.attr);
-    EXPECT_EQ(sixteen.render(), Cup(1, 1) + kSgr0 + c.sixteen + "A" + kCivis) << c.attr;
-    EXPECT_EQ(eight.render(), Cup(1, 1) + "\033[m\017" + c.eight + "A" + kCivis) << c.attr;
-  }
+    EXPECT_EQ(sixteen.render(), Cup(1, 1) + kSgr0 + c.sixteen + "A" + kCivis);
+    EXPECT_EQ(eight.render(), Cup(1, 1) + "\033[m\017" + c.eight + "A" + kCivis);
+  });
 }
 
 TEST(TerminalRendererTest, OnlyTheResetTurnsBoldAndBlinkOff) {

@@ -1,0 +1,76 @@
+// The build's tools as one batch: the compiles of the modules that need it,
+// then the link, which starts only after all of them compiled; the response
+// file written ahead of the batch and gone however the build ends.
+#include "builder/build_run.h"
+
+#include <gtest/gtest.h>
+
+#include "build_fixture.h"
+
+namespace kaven {
+namespace {
+
+struct BuildRunTest : test::BuildFixture {
+  BuildRunTest() {
+    dir.write("SRC/PROG.MAK", "PROG.BAS\r\nUTIL.BAS\r\n");
+    dir.write("SRC/UTIL.BAS", "util\r\n");
+    // linktemp is there, whole, as each tool starts.
+    tools.onRun = [this](const test::FakeRunner::Run&) {
+      linktempAtRun.push_back(dir.exists("linktemp"));
+    };
+  }
+  std::vector<bool> linktempAtRun;
+};
+
+TEST_F(BuildRunTest, CompilesAndLinkAreOneBatchWithTheLinkAfterAll) {
+  EXPECT_EQ(BatchBuild(), 0);
+  ASSERT_EQ(tools.batches.size(), 1u);
+  const auto& batch = tools.batches[0];
+  ASSERT_EQ(batch.size(), 3u);
+  EXPECT_FALSE(batch[0].afterAll);
+  EXPECT_FALSE(batch[1].afterAll);
+  EXPECT_TRUE(batch[2].afterAll);
+  EXPECT_EQ(batch[2].arguments, "@linktemp");
+  EXPECT_EQ(linktempAtRun, (std::vector<bool>{true, true, true}));
+  EXPECT_NE(tools.responseFile.find("PROG+\r\nUTIL"), std::string::npos) << tools.responseFile;
+  EXPECT_FALSE(dir.exists("linktemp"));
+}
+
+TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
+  app.CompileOnly = true;
+  EXPECT_EQ(BatchBuild(), 0);
+  ASSERT_EQ(tools.batches.size(), 1u);
+  EXPECT_EQ(tools.batches[0].size(), 2u);
+  EXPECT_EQ(linktempAtRun, (std::vector<bool>{false, false}));
+  EXPECT_EQ(finish, 1);
+}
+
+// However a build ends before or in its link, linktemp is not left behind.
+TEST_F(BuildRunTest, NoResponseFileIsLeftWhenACompileFails) {
+  tools.compileRules = {{"UTIL.BAS", 1}};
+  EXPECT_EQ(BatchBuild(), 50);
+  EXPECT_EQ(tools.Linked().size(), 0u);
+  EXPECT_FALSE(dir.exists("linktemp"));
+
+  OnMainScreen();
+  app.BatchMode = false;
+  Build();
+  EXPECT_FALSE(dir.exists("linktemp")) << "interactively, gone before the status line waits";
+}
+
+// A response file that cannot be written ahead is written once more after
+// the compiles, and its failure told as the link phase tells it.
+TEST_F(BuildRunTest, AResponseFileThatCannotBeWrittenIsToldAfterTheCompiles) {
+  files.fail(test::FsOp::Create, host::DosStatus::DeviceError(host::device_code::kWriteProtect))
+      .onPath("linktemp");
+  EXPECT_EQ(BatchBuild(), 50);
+  EXPECT_EQ(tools.Compiled().size(), 2u);
+  EXPECT_EQ(tools.Linked().size(), 0u);
+  EXPECT_EQ(files.calls(test::FsOp::Create), 2) << "written ahead, then once more";
+  // The handle of a file that was never made cannot be closed: the link
+  // phase's own message for it.
+  EXPECT_TRUE(Output().ends_with("Bad file number\r\n")) << Output();
+}
+
+}  // namespace
+}  // namespace kaven
