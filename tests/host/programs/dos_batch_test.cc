@@ -170,6 +170,21 @@ TEST(DosBatch, ResponseFilePathDosCannotNameIsRefusedBeforeTheLink) {
   EXPECT_FALSE(p.inGame("GAME.EXE"));
 }
 
+TEST(DosBatch, NativeCompilerThenDosLinkerAfterIt) {
+  DosProject p;
+  ChangeDir here(p.dir.path() / "my game");
+  p.dir.write("my game/linktemp", " MAIN\r\nGAME.EXE\r\n\r\n\r\n");
+  p.dir.write("my game/MAIN.OBJ", "native object");
+  Heard heard;
+  RunBatch({{"/bin/true", ""}, {"/bin/true", ""}, p.link()}, heard);
+  EXPECT_EQ(heard.events,
+            Events({"start 0", "end 0 0", "start 1", "end 1 0", "start 2", "end 2 0"}));
+  EXPECT_EQ(p.dir.read("my game/GAME.EXE"), "MAIN.OBJ\r\n");
+  heard = Heard{};
+  RunBatch({{"/bin/false", ""}, p.link()}, heard);
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 1"})) << "no link after a failed compile";
+}
+
 TEST(DosBatch, BlankInsideAPathIsRefused) {
   DosProject p;
   ChangeDir here(p.dir.path() / "my game");
