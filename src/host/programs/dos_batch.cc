@@ -36,7 +36,7 @@ std::string Refusal(const std::string& program, const std::string& problem) {
   return "Cannot run " + program + ": " + problem + "\n";
 }
 
-// The first bytes of a program file and its size.
+// Why the program file is no program DOS could load, or "".
 std::string ProgramProblem(const std::string& hostPath) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(hostPath, error);
@@ -60,14 +60,14 @@ struct Prepared {
 // cannot name them.
 class Naming {
  public:
-  Naming(const WorkDirectory& work) : aliases_(work.path(), work.dos()) {
+  explicit Naming(const WorkDirectory& work) : aliases_(work.path(), work.dos()) {
     here_ = CurrentDirectory();
     const DosName plain = DosNameOf(here_);
     hereAliased_ = !plain.ok() || plain.name.size() > kDosDirectoryMax;
-    here_dos_ = aliases_.directory(here_);
+    hereDos_ = aliases_.directory(here_);
   }
 
-  const DosName& current() const { return here_dos_; }
+  const DosName& current() const { return hereDos_; }
   const std::string& host() const { return here_; }
   bool currentAliased() const { return hereAliased_; }
 
@@ -80,8 +80,8 @@ class Naming {
       p.refusal = Refusal(command.program, problem);
       return p;
     };
-    if (!here_dos_.ok())
-      return refuse("the current directory cannot be named in DOS: " + here_dos_.problem);
+    if (!hereDos_.ok())
+      return refuse("the current directory cannot be named in DOS: " + hereDos_.problem);
     DosName name = aliases_.file(program);
     if (!name.ok()) return refuse(name.problem);
     if (!name.name.ends_with(".COM") && !name.name.ends_with(".EXE"))
@@ -91,7 +91,8 @@ class Naming {
       return refuse(problem);
     DosName tail = aliases_.tail(command.arguments, here_, hereAliased_);
     if (!tail.ok()) return refuse(tail.problem);
-    if (TailProblem(tail.name) != "") return refuse(TailProblem(tail.name));
+    // An aliased path may make the tail longer than DOS passes.
+    if (std::string problem = TailProblem(tail.name); !problem.empty()) return refuse(problem);
     p.command.program = name.name;
     p.command.arguments = tail.name;
     p.responseFile = command.arguments.starts_with('@');
@@ -108,7 +109,7 @@ class Naming {
   DosAliases aliases_;
   std::string here_;
   bool hereAliased_ = false;
-  DosName here_dos_;
+  DosName hereDos_;
 };
 
 struct Session {
