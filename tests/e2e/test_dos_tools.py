@@ -141,6 +141,20 @@ def build_from_my_game_shows_each_module_as_it_starts(k, p):
     assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
 
 
+def failing_module_from_my_game_stays_on_screen(k, p):
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    k.wait_at(25, 14, p.module("UTIL.BAS")[:40], DOSBOX_RUN)
+    assert k.row(1).strip() == "Module name: " + p.module("UTIL.BAS")
+    assert k.row(3).rstrip() == "util line 1", k.text()
+    assert k.row(4).rstrip() == "BC: error: Syntax error in line 2", k.text()
+    assert os.path.exists(p.path("WORK/MAIN.OBJ"))
+    assert not os.path.exists(p.path("WORK/UTIL.OBJ"))
+    k.keys("Escape")
+    k.wait_for("Morvath Version")
+
+
 def refused_library_path_names_the_setting(k, p):
     with open(p.data, "rb") as f:
         settings = f.read()
@@ -170,6 +184,9 @@ def sigterm_ends_a_batch_build_and_its_dosbox(k, p):
 test_batch_build_succeeds = with_project("SAY util compiled\r\n", batch_build_succeeds)
 test_build_from_my_game_shows_each_module_as_it_starts = with_project(
     "SLOW 40\r\n", build_from_my_game_shows_each_module_as_it_starts, long_names=True)
+test_failing_module_from_my_game_stays_on_screen = with_project(
+    "SAY util line 1\r\nERROR Syntax error in line 2\r\n",
+    failing_module_from_my_game_stays_on_screen, long_names=True)
 test_refused_library_path_names_the_setting = with_project(
     "SAY util compiled\r\n", refused_library_path_names_the_setting, long_names=True)
 test_sigterm_ends_a_batch_build_and_its_dosbox = with_project(

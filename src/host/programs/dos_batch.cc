@@ -33,7 +33,7 @@ constexpr std::chrono::milliseconds kPoll{100};
 constexpr std::chrono::seconds kGrace{2};  // after SIGTERM, before SIGKILL
 
 std::string Refusal(const std::string& program, const std::string& problem) {
-  return "Cannot run " + program + ": " + problem + "\n";
+  return "Cannot run " + program + ": " + problem + "\r\n";
 }
 
 // Why the program file is no program DOS could load, or "".
@@ -123,18 +123,15 @@ struct Cursor {
   std::size_t next = 0;
   bool told = false;        // starting() said
   std::uintmax_t read = 0;  // bytes of its output passed on
-  bool heldReturn = false;  // a CR that may begin a CR LF
 };
 
 class DosBatchRun {
  public:
   DosBatchRun(std::span<const Command> commands, const BatchOptions& options,
-              BatchObserver& observer, const DosRunOptions& dosOptions, const WorkDirectory& work,
-              const std::string& dosbox)
+              BatchObserver& observer, const WorkDirectory& work, const std::string& dosbox)
       : commands_(commands),
         options_(options),
         observer_(observer),
-        dosOptions_(dosOptions),
         work_(work),
         dosbox_(dosbox),
         naming_(work) {}
@@ -195,7 +192,7 @@ class DosBatchRun {
 
   void refuse(std::size_t i, const std::string& message) {
     observer_.starting(i);
-    observer_.output(i, HostText(message, dosOptions_.utf8));
+    observer_.output(i, message);
     observer_.ended(i, child_status::kNotStarted);
     stopped_ = true;
   }
@@ -205,19 +202,15 @@ class DosBatchRun {
     stopped_ = true;
   }
 
-  // Passes on what command i wrote since the last look; at its end also a
-  // CR held back.
-  void pump(std::size_t i, bool last) {
+  // Passes on what command i wrote since the last look, as DOS text.
+  void pump(std::size_t i) {
     const fs::path file = work_.path() / SessionOutputFile(i);
     std::ifstream in(file, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(cursor_.read));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     cursor_.read += bytes.size();
     captured_ += bytes;
-    if (cursor_.heldReturn) bytes.insert(bytes.begin(), '\r');
-    cursor_.heldReturn = !last && !bytes.empty() && bytes.back() == '\r';
-    if (cursor_.heldReturn) bytes.pop_back();
-    if (!bytes.empty()) observer_.output(i, HostText(bytes, dosOptions_.utf8));
+    if (!bytes.empty()) observer_.output(i, bytes);
   }
 
   void tell(std::size_t i) {
@@ -226,7 +219,7 @@ class DosBatchRun {
   }
 
   void finish(std::size_t i, int status) {
-    pump(i, true);
+    pump(i);
     const bool goOn = observer_.ended(i, status);
     cursor_ = Cursor{i + 1};
     captured_.clear();
@@ -244,8 +237,8 @@ class DosBatchRun {
     if (ShellRefused(captured_, prepared_[i].command.program)) return child_status::kNotStarted;
     const int code = ReadExitCode(ReadWholeFile(work_.path() / SessionCodeFile(sessionOf_[i])));
     if (code > 0) return code;
-    observer_.output(i, "Cannot run " + commands_[i].program + ": DOSBox (" + dosbox_ +
-                            ") ended without its exit code\n");
+    observer_.output(
+        i, Refusal(commands_[i].program, "DOSBox (" + dosbox_ + ") ended without its exit code"));
     return child_status::kNotStarted;
   }
 
@@ -300,7 +293,7 @@ class DosBatchRun {
         continue;
       }
       if (!sessionOver) {
-        pump(i, false);
+        pump(i);
         return;
       }
       finish(i, failure(i));
@@ -368,7 +361,6 @@ class DosBatchRun {
   std::span<const Command> commands_;
   const BatchOptions& options_;
   BatchObserver& observer_;
-  const DosRunOptions& dosOptions_;
   const WorkDirectory& work_;
   const std::string& dosbox_;
   Naming naming_;
@@ -383,9 +375,9 @@ class DosBatchRun {
 };
 
 void RefuseFirst(std::span<const Command> commands, BatchObserver& observer,
-                 const DosRunOptions& options, const std::string& problem) {
+                 const std::string& problem) {
   observer.starting(0);
-  observer.output(0, HostText(Refusal(commands[0].program, problem), options.utf8));
+  observer.output(0, Refusal(commands[0].program, problem));
   observer.ended(0, child_status::kNotStarted);
 }
 
@@ -429,15 +421,15 @@ void RunDosBatch(std::span<const Command> commands, const BatchOptions& options,
   if (commands.empty()) return;
   const std::string dosbox = DosboxFor(dosOptions);
   if (dosbox.empty())
-    return RefuseFirst(commands, observer, dosOptions,
+    return RefuseFirst(commands, observer,
                        "DOS programs run through DOSBox, which is not installed; "
                        "install it with  apt-get install dosbox");
   const std::string root = TempRoot(dosOptions);
   WorkDirectory work(root);
   if (!work.ok())
-    return RefuseFirst(commands, observer, dosOptions,
+    return RefuseFirst(commands, observer,
                        "no private directory that DOS can name could be made in " + root);
-  DosBatchRun(commands, options, observer, dosOptions, work, dosbox).run();
+  DosBatchRun(commands, options, observer, work, dosbox).run();
 }
 
 void RunMixedBatch(std::span<const Command> commands, const BatchOptions& options,

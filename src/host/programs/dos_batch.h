@@ -20,7 +20,8 @@ bool AnyDosProgram(std::span<const Command> commands);
 
 // Every command a DOS program.  The observer hears of each command in list
 // order: starting(i) once the session has started it, output(i, ...) as its
-// output file grows (looked at about every 100 ms), ended(i, status) with its
+// output file grows (looked at about every 100 ms; DOS text, CR LF and code
+// page 437, as the program wrote it), ended(i, status) with its
 // exit code, 256 after an interrupt, -1 (after a message in its output) when
 // it could not be run.  SIGTERM and SIGHUP end the sessions, remove the
 // private directory and then end kaven (ChildSignals).

@@ -84,7 +84,9 @@ class LoneRun : public BatchObserver {
  public:
   LoneRun(const DosRunOptions& options) : options_(options) {}
   void starting(std::size_t) override {}
-  void output(std::size_t, std::string_view text) override { WriteAll(options_.output, text); }
+  void output(std::size_t, std::string_view text) override {
+    WriteAll(options_.output, HostText(text, options_.utf8));
+  }
   bool ended(std::size_t, int status) override {
     status_ = status;
     return true;

@@ -30,7 +30,7 @@ using test::ChangeDir;
 using test::TempDir;
 
 // Everything a batch told its observer, in order: "start i", "end i s",
-// and the output of each command gathered.
+// and the output of each command gathered, as DOS text.
 struct Heard : BatchObserver {
   std::vector<std::string> events;
   std::vector<std::string> text = std::vector<std::string>(16);
@@ -99,8 +99,8 @@ TEST(DosBatch, BuildInOneSessionFromADirectoryDosCannotName) {
   RunBatch(commands, heard);
   EXPECT_EQ(heard.events,
             Events({"start 0", "end 0 0", "start 1", "end 1 0", "start 2", "end 2 0"}));
-  EXPECT_EQ(heard.text[0], "main compiled\n");
-  EXPECT_EQ(heard.text[1], "util compiled\n");
+  EXPECT_EQ(heard.text[0], "main compiled\r\n");
+  EXPECT_EQ(heard.text[1], "util compiled\r\n");
   EXPECT_TRUE(p.inGame("MAIN.OBJ") && p.inGame("UTIL.OBJ") && p.inGame("GAME.EXE"));
   EXPECT_EQ(p.dir.read("my game/GAME.EXE"), "MAIN.OBJ\r\nUTIL.OBJ\r\n") << "the linker ran last";
 }
@@ -115,7 +115,7 @@ TEST(DosBatch, FailureInTheMiddleStopsTheBatchWithItsExitCode) {
     Heard heard;
     RunBatch(commands, heard, jobs);
     EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 1"})) << jobs;
-    EXPECT_EQ(heard.text[1], "b\nBC: error: Syntax error\n");
+    EXPECT_EQ(heard.text[1], "b\r\nBC: error: Syntax error\r\n");
     EXPECT_FALSE(p.inGame("B.OBJ"));
     EXPECT_FALSE(p.inGame("D.OBJ")) << "no module after a failure starts, in any session";
   }
@@ -148,7 +148,7 @@ TEST(DosBatch, SharedAmongSessionsEveryModuleInListOrder) {
     expected.push_back("end " + std::to_string(i) + " 0");
   }
   EXPECT_EQ(heard.events, expected);
-  EXPECT_EQ(heard.text[5], "F\n");
+  EXPECT_EQ(heard.text[5], "F\r\n");
   EXPECT_EQ(p.dir.read("my game/ALL.EXE"),
             "A.OBJ\r\nB.OBJ\r\nC.OBJ\r\nD.OBJ\r\nE.OBJ\r\nF.OBJ\r\n");
 }
@@ -216,7 +216,7 @@ TEST(DosBatch, OutputArrivesWhileTheModuleRuns) {
   EXPECT_EQ(heard.events, Events({"start 0", "end 0 0"}));
   std::string lines;
   for (int i = 0; i < 70; ++i)
-    lines += "BC: still compiling, one line after the other, to be shown while it runs....\n";
+    lines += "BC: still compiling, one line after the other, to be shown while it runs....\r\n";
   EXPECT_EQ(heard.text[0], lines);
   EXPECT_GT(heard.pieces[0], 1) << "looked at while it was written";
 }
@@ -241,7 +241,7 @@ TEST(DosBatch, InterruptEndsTheSessionAndLeavesNothingBehind) {
            heard);
   interrupter.join();
   EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
-  EXPECT_EQ(heard.text[0], "waiting\n");
+  EXPECT_EQ(heard.text[0], "waiting\r\n");
   EXPECT_TRUE(fs::is_empty(root)) << "the private directory is gone";
   ::unsetenv("TMPDIR");
   fs::remove_all(root);
