@@ -11,7 +11,11 @@
 
 int main(int argc, char** argv) {
   if (const std::string info = argc > 1 ? kaven::InfoText(argv[1]) : ""; !info.empty()) {
-    std::fputs(info.c_str(), stdout);
+    // A help text that never reached its reader is no success.
+    if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fputs("kaven: cannot write to standard output\n", stderr);
+      return 1;
+    }
     return 0;
   }
   kaven::host::LinuxHost linuxHost(argc, argv);

@@ -46,4 +46,9 @@ void StatusMessage(App& app, std::string_view text) {
   SignalAndWait(app);
 }
 
+void ShowStatus(App& app, std::string_view text) {
+  PrintAt(app.console, text.substr(0, kStatusRoom), 25, 14, kStatusAttr);
+  app.console.present();
+}
+
 }  // namespace kaven

@@ -15,5 +15,7 @@ inline constexpr std::size_t kMessageRoom = 76;
 inline constexpr std::size_t kStatusRoom = 67;
 
 void StatusMessage(App& app, std::string_view text);
+// The same text on the status line, shown at once, without waiting.
+void ShowStatus(App& app, std::string_view text);
 
 }  // namespace kaven

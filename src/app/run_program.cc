@@ -44,7 +44,7 @@ class OnKavensScreen : public host::BatchObserver {
  private:
   void take() {
     if (!released_) return;
-    app_.console.display.reclaimAfterChild(false);
+    app_.console.display.reclaimAfterChild();
     released_ = false;
   }
   void give() {
@@ -60,13 +60,13 @@ class OnKavensScreen : public host::BatchObserver {
 
 }  // namespace
 
-int RunProgram(App& app, std::string_view command, bool fullScreenChild) {
+int RunProgram(App& app, std::string_view command) {
   const host::Command resolved = Resolve(app, command);
   if (resolved.program.empty()) return host::child_status::kNotStarted;
   app.console.present();
   app.console.display.releaseForChild();
   const int status = app.host.programs.run(resolved.program, resolved.arguments);
-  app.console.display.reclaimAfterChild(fullScreenChild);
+  app.console.display.reclaimAfterChild();
   return status;
 }
 

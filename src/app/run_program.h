@@ -12,9 +12,8 @@ namespace kaven {
 
 // 0: ended normally with exit code 0; type x 256 + exit code otherwise (type
 // 1 for an interrupt, 2 for any other signal); -1 when nothing was started.
-// fullScreenChild: the child takes the whole terminal (the text editor), so
-// kaven enters its full screen again before it draws.
-[[nodiscard]] int RunProgram(App& app, std::string_view command, bool fullScreenChild = false);
+// After every child kaven is on its own full screen again before it draws.
+[[nodiscard]] int RunProgram(App& app, std::string_view command);
 
 // One command line of a batch.
 struct ProgramCall {

@@ -75,7 +75,7 @@ void RunEditor(App& app) {
   }
   ClearScreen(app.console);
   // However the editor ended, the main screen comes back as it was.
-  static_cast<void>(RunProgram(app, path, true));
+  static_cast<void>(RunProgram(app, path));
   DrawMainScreen(app);
 }
 

@@ -1,6 +1,5 @@
 #include "builder/build_run.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,13 +70,11 @@ class BuildBatch : public host::BatchObserver {
 void RunBuild(App& app, const BuildState& build, int& finish) {
   ShowCursor(app.console);
   std::vector<std::string> pending = ModulesToCompile(app.dos, build);
-  const bool linkJoins = !app.CompileOnly && WriteResponseFile(app, build) == 0;
+  ResponseFileGuard responseFile(app.dos);
+  const bool linkJoins = !app.CompileOnly && responseFile.write(app, build) == 0;
   BuildBatch batch(app, build, std::move(pending), linkJoins, finish);
-  {
-    std::optional<ResponseFileGuard> written;
-    if (linkJoins) written.emplace(app.dos);
-    RunPrograms(app, batch.calls(), {}, batch);
-  }
+  RunPrograms(app, batch.calls(), {}, batch);
+  responseFile.remove();
   if (!batch.compilesWentWell()) return;
   if (app.CompileOnly) finish = 1;
   else if (linkJoins) EndLink(app, batch.linkStatus(), finish);

@@ -10,6 +10,7 @@
 #include "builder/build_failure.h"
 #include "builder/response_file.h"
 #include "console/screen.h"
+#include "dos/dos_errors.h"
 #include "dos/files.h"
 #include "dos/open_new_file.h"
 
@@ -21,14 +22,16 @@ void NoteError(const Dos& dos, int& first) {
   if (first == 0 && ErrorOccurred(dos)) first = LastError(dos);
 }
 
-// Gives the error that spoiled the file, or 0.  The file is made and opened
-// in one step, so that no link put in its place meanwhile is followed.  A
-// failed close tells most (a file that could not be made has no handle to
-// close: "Bad file number"); but a file whose writes failed is not complete
-// either, even when the close went well, and the linker must not read it.
-int WriteLines(Dos& dos, const std::vector<std::string>& lines) {
+constexpr std::string_view kWaitingText = "Waiting for the link of another build in this directory";
+constexpr int kRetryTicks = 4;
+
+// The lines, each with its line end, then the close: the error that spoiled
+// the file, or 0.  A failed close tells most (a file that could not be made
+// has no handle to close: "Bad file number"); but a file whose writes
+// failed is not complete either, even when the close went well, and the
+// linker must not read it.
+int WriteLines(Dos& dos, int handle, const std::vector<std::string>& lines) {
   int first = 0;
-  const int handle = OpenNewFile(dos, kResponseFile);
   NoteError(dos, first);
   for (const std::string& line : lines) {
     WriteString(dos, handle, line + std::string(kLineEnd));
@@ -50,16 +53,38 @@ void ReportUnwritten(App& app, int error) {
   DrawMainScreen(app);
 }
 
-int WriteResponseFile(App& app, const BuildState& build) {
-  return WriteLines(app.dos, ResponseFileLines(app.project, build.modules));
+// Another build in this directory holds the file while its linker reads
+// it: this one waits until it is done.  The file is made and opened in one
+// step, so that no link put in its place meanwhile is followed.
+int ResponseFileGuard::create(App& app) {
+  bool told = false;
+  for (;;) {
+    const int handle = OpenNewFile(dos_, kResponseFile, lock_);
+    if (LastError(dos_) != error_no::kLockingConflict) return handle;
+    if (!told && !app.BatchMode) ShowStatus(app, kWaitingText);
+    told = true;
+    app.console.clock.waitTicks(kRetryTicks);
+  }
+}
+
+int ResponseFileGuard::write(App& app, const BuildState& build) {
+  remove();
+  const int handle = create(app);
+  const int error = WriteLines(dos_, handle, ResponseFileLines(app.project, build.modules));
+  if (error != 0 && lock_ >= 0) {
+    ReleaseLock(dos_, lock_);
+    lock_ = -1;
+  }
+  return error;
+}
+
+void ResponseFileGuard::remove() {
+  if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
+  lock_ = -1;
 }
 
 std::string LinkCommand(const BuildState& build) {
   return build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile);
-}
-
-ResponseFileGuard::~ResponseFileGuard() {
-  DeleteFiles(dos_, kResponseFile);  // a failure to delete is of no consequence
 }
 
 void EndLink(App& app, int status, int& finish) {
@@ -71,17 +96,15 @@ void EndLink(App& app, int status, int& finish) {
 }
 
 void LinkProgram(App& app, const BuildState& build, int& finish) {
-  if (const int error = WriteResponseFile(app, build); error != 0) {
+  ResponseFileGuard responseFile(app.dos);
+  if (const int error = responseFile.write(app, build); error != 0) {
     ReportUnwritten(app, error);
     return;
   }
-  int status = 0;
-  {
-    const ResponseFileGuard written(app.dos);
-    ClearScreen(app.console);
-    finish = -1;
-    status = RunProgram(app, LinkCommand(build));
-  }
+  ClearScreen(app.console);
+  finish = -1;
+  const int status = RunProgram(app, LinkCommand(build));
+  responseFile.remove();
   EndLink(app, status, finish);
 }
 

@@ -8,25 +8,35 @@
 
 namespace kaven {
 
-// Writes "linktemp" in the current directory; the error that spoiled it, or
-// 0.
-[[nodiscard]] int WriteResponseFile(App& app, const BuildState& build);
-// Tells of a response file that could not be written (the error of
-// WriteResponseFile): interactively on the status line, in batch mode on
-// standard output, and the program ends.
-void ReportUnwritten(App& app, int error);
-// The response file from its writing on: deleted when the guard goes,
+// The response file "linktemp" in the current directory, from its writing
+// on: made anew under an advisory lock that keeps every other build in this
+// directory away from it, and deleted with its lock when the guard goes,
 // however the build ends (a failed compile, an ended batch, a signal).
 class ResponseFileGuard {
  public:
   explicit ResponseFileGuard(Dos& dos) : dos_(dos) {}
-  ~ResponseFileGuard();
+  ~ResponseFileGuard() { remove(); }
   ResponseFileGuard(const ResponseFileGuard&) = delete;
   ResponseFileGuard& operator=(const ResponseFileGuard&) = delete;
 
+  // Writes the file, once no other build holds it (the wait is told on the
+  // status line interactively); the error that spoiled it, or 0.  A file
+  // that could not be written stays on disk for the user to look at, and
+  // the guard lets it go.
+  [[nodiscard]] int write(App& app, const BuildState& build);
+  // Deletes the file now; a failure to delete is of no consequence.
+  void remove();
+
  private:
+  int create(App& app);
+
   Dos& dos_;
+  int lock_ = -1;
 };
+// Tells of a response file that could not be written (the error of
+// ResponseFileGuard::write): interactively on the status line, in batch
+// mode on standard output, and the program ends.
+void ReportUnwritten(App& app, int error);
 
 // "LINK.EXE @linktemp" behind the linker's directory.
 std::string LinkCommand(const BuildState& build);

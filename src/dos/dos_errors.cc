@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dos/dos_path.h"
 #include "host/files/dos_names.h"
 
 namespace kaven {
@@ -40,6 +41,15 @@ std::optional<std::string_view> CheckedSpec(Dos& dos, std::string_view spec) {
     return std::nullopt;
   }
   return cleaned;
+}
+
+std::optional<std::string_view> CheckedNewSpec(Dos& dos, std::string_view spec) {
+  const auto checked = CheckedSpec(dos, spec);
+  if (checked && host::HasWildcards(NamePart(*checked))) {
+    dos.error = error_no::kBadFileName;
+    return std::nullopt;
+  }
+  return checked;
 }
 
 int ErrorNumberFor(const host::DosStatus& status) {

@@ -34,6 +34,11 @@ inline constexpr size_t kMaxSpecLength = 64;
 // error 64) when it is empty, too long or holds a NUL byte inside.
 std::optional<std::string_view> CheckedSpec(Dos& dos, std::string_view spec);
 
+// The same for a file about to be made: a name (the last component) holding
+// a wildcard, "*" or "?", names no one file, and is refused with error 64
+// too.
+std::optional<std::string_view> CheckedNewSpec(Dos& dos, std::string_view spec);
+
 // The error number of a failed call of the host layer.
 int ErrorNumberFor(const host::DosStatus& status);
 // The same, with access denied refined as an open reports it: a sharing or

@@ -44,7 +44,8 @@ void SaveBlock(Dos& dos, std::string_view spec, const void* buffer, int elemType
                std::int32_t count) {
   std::string_view checked;
   std::int64_t size = 0;
-  if (!CheckedRequest(dos, spec, elemType, count, checked, size)) return;
+  if (!CheckedRequest(dos, spec, elemType, count, checked, size) || !CheckedNewSpec(dos, checked))
+    return;
   int handle = -1;
   if (const host::DosStatus status = dos.fs.createReplacement(checked, handle); !status.ok()) {
     dos.error = CreateErrorNumber(dos, checked, status);

@@ -22,7 +22,7 @@ bool CheckedCount(Dos& dos, std::int64_t count) {
 
 void CreateFile(Dos& dos, std::string_view spec) {
   dos.error = 0;
-  const auto checked = CheckedSpec(dos, spec);
+  const auto checked = CheckedNewSpec(dos, spec);
   if (!checked) return;
   int handle = -1;
   if (const host::DosStatus status = dos.fs.create(*checked, handle); !status.ok()) {

@@ -13,6 +13,9 @@ namespace kaven {
 namespace {
 
 constexpr std::string_view kDosMessage = "Sorry, requires DOS 3.0 or later.";
+constexpr std::string_view kNoTerminalMessage =
+    "kaven: the main screen needs a terminal on standard input and standard output";
+constexpr int kNoTerminalExit = 50;
 
 std::string_view LeadingBlanksRemoved(std::string_view tail) {
   const auto first = tail.find_first_not_of(" \t");
@@ -62,6 +65,11 @@ int Run(App& app, std::string_view commandTail) {
   app.ProgramDirectory = WorkOutProgramDirectory(app.dos);
   const std::string_view tail = LeadingBlanksRemoved(commandTail);
   if (!tail.empty()) ReadCommandLine(app, tail);
+  // Nothing is read, made or drawn for a screen no one could see.
+  if (!app.host.display.hasTerminal()) {
+    app.host.out.writeError(kNoTerminalMessage);
+    return kNoTerminalExit;
+  }
   LoadConfig(app);
   EnterFullScreen(app);
   ReadDefaultDataFile(app);

@@ -31,10 +31,15 @@ class Display {
   virtual void clearShellScreen() = 0;
 
   // A child program takes the terminal in its normal modes, on kaven's
-  // screen, and gives it back; afterwards nothing is known of what the screen
-  // shows, so the next present positions and colours absolutely.
+  // screen, and gives it back; afterwards kaven is on its full screen again
+  // (whichever screen the child left it on), but nothing is known of what the
+  // screen shows, so the next present positions and colours absolutely.
   virtual void releaseForChild() = 0;
-  virtual void reclaimAfterChild(bool fullScreenChild) = 0;
+  virtual void reclaimAfterChild() = 0;
+
+  // Whether a full screen can be shown at all: standard input and standard
+  // output are a terminal.
+  virtual bool hasTerminal() const = 0;
 };
 
 }  // namespace kaven::host

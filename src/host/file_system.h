@@ -129,6 +129,22 @@ class FileSystem {
                          std::int64_t& position) = 0;
   virtual DosStatus close(int handle) = 0;
 
+  // Makes path anew for this process alone and opens it for reading and
+  // writing: whatever stood at path (a file, a symbolic or a hard link) is
+  // removed first, never written through, once no other process holds its
+  // lock.  The name is used exactly as given (the file's reader asks for it
+  // so); a file whose name differs only in case is left alone.  The new file carries an advisory
+  // lock, honoured by every kaven, that stays when the handle is closed and is held until
+  // removeLocked or unlock; should a signal end kaven meanwhile, the file goes too.  A read-only
+  // file at path is refused, as create refuses it. Extended code kLockViolation: another process
+  // holds the lock on path; nothing was touched, and a later call may succeed.
+  virtual DosStatus createLocked(std::string_view path, int& handle, int& lock) = 0;
+  // Deletes the file that lock was taken with (unless another file has
+  // taken its name meanwhile), then releases the lock.
+  virtual DosStatus removeLocked(int lock) = 0;
+  // Releases the lock and leaves its file where it is.
+  virtual DosStatus unlock(int lock) = 0;
+
   virtual DosStatus remove(std::string_view path) = 0;
   // The new name must not exist yet.
   virtual DosStatus rename(std::string_view from, std::string_view to) = 0;

@@ -11,6 +11,8 @@ class TextOutput {
   // Writes bytes of program text; each CR LF becomes the host's line end.
   virtual void write(std::string_view text) = 0;
   virtual bool isTerminal() const = 0;
+  // One line on standard error, the line end added.
+  virtual void writeError(std::string_view line) = 0;
 };
 
 }  // namespace kaven::host

@@ -27,9 +27,7 @@ class NotingDisplay : public host::HeadlessDisplay {
     HeadlessDisplay::present(page);
   }
   void releaseForChild() override { events.push_back("release"); }
-  void reclaimAfterChild(bool fullScreen) override {
-    events.push_back(fullScreen ? "reclaim full screen" : "reclaim");
-  }
+  void reclaimAfterChild() override { events.push_back("reclaim"); }
   Events& events;
 };
 
@@ -102,16 +100,14 @@ TEST(RunProgram, NothingStartsWithoutAProgramName) {
   });
 }
 
-TEST(RunProgram, TheChildsStatusComesBackAndTheEditorGetsTheFullScreenBack) {
+TEST(RunProgram, TheChildsStatusComesBackAndEveryChildGivesTheFullScreenBack) {
   Fixture f;
   for (int status : {1, 256, 512 + 9, -1}) {
+    f.events.clear();
     f.programs.status = status;
     EXPECT_EQ(RunProgram(f.app, "BC.EXE X.BAS;"), status);
+    EXPECT_EQ(f.events.back(), "reclaim");
   }
-  f.events.clear();
-  f.programs.status = 0;
-  EXPECT_EQ(RunProgram(f.app, "C:\\EDIT.EXE", true), 0);
-  EXPECT_EQ(f.events.back(), "reclaim full screen");
 }
 
 TEST(RunProgram, ConsecutiveCommandsEachStartTheirOwnProgram) {

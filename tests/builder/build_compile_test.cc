@@ -62,6 +62,49 @@ TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
   EXPECT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
 }
 
+// The directories one build read are read again by the next: a file made
+// or deleted in between is seen, though no program started to change them.
+// Enough modules that the build reads their directories whole, on the file
+// layer itself (the fixture's faulty one takes another way to its answers).
+TEST_F(CompileTest, ASecondBuildSeesFilesMadeOrDeletedAfterTheFirst) {
+  host::PosixFileSystem plain;
+  test::FakeTools plainTools;
+  test::HeadlessApp other(plain, plainTools);
+  other.app.project = app.project;
+  other.app.BatchMode = other.app.CompileOnly = true;
+  const auto build = [&] {
+    int done = 0;
+    try {
+      BuildProject(other.app, done);
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    }
+    return 0;
+  };
+  std::string list;
+  Lines all;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "M" + std::to_string(i) + ".BAS";
+    dir.write("SRC/" + name, "m\r\n");
+    list += name + "\r\n";
+    all.push_back("SRC\\" + name + ";");
+  }
+  dir.write("SRC/PROG.MAK", list + "LATER.BAS\r\n");
+  all.push_back("SRC\\LATER.BAS;");
+  EXPECT_EQ(build(), 50);  // LATER.BAS is missing: stopped before any tool
+  EXPECT_TRUE(plainTools.runs.empty());
+  dir.write("SRC/LATER.BAS", "later\r\n");
+  EXPECT_EQ(build(), 0);
+  EXPECT_EQ(plainTools.Compiled(), all);
+
+  plainTools.runs.clear();
+  EXPECT_EQ(build(), 0);  // all up to date: nothing runs
+  EXPECT_TRUE(plainTools.runs.empty());
+  fs::remove(dir.path() / "LATER.OBJ");
+  EXPECT_EQ(build(), 0);
+  EXPECT_EQ(plainTools.Compiled(), Lines{"SRC\\LATER.BAS;"});
+}
+
 TEST_F(CompileTest, ALowerCaseEntryLooksForAnObjectWithItsOwnExtension) {
   dir.write("SRC/PROG.MAK", "PROG.BAS\r\nutil.bas\r\n");
   OnMainScreen();
@@ -178,6 +221,21 @@ TEST_F(CompileTest, ACompilerThatDidNotStartIsToldWithinTheStatusLine) {
   tools.compileRules = {{"LONG", -1}};
   EXPECT_EQ(FailureOnScreen(), "Could not start BC.EXE - press any key");
   EXPECT_FALSE(dir.exists("A_RATHER_LONG_MODULE_NAME_INDEED.OBJ"));
+}
+
+// "Could not start BC.EXE for " and the module, and the prompt: 67
+// characters fit whole, 68 lose the module.
+TEST_F(CompileTest, TheModuleIsToldWhenTheStatusLineHoldsItExactly) {
+  for (const auto& [name, shown] :
+       {std::pair{"ABCDEFGHIJKLMNOP.BAS", true}, std::pair{"ABCDEFGHIJKLMNOPQ.BAS", false}}) {
+    dir.write(std::string("SRC/") + name, "");
+    dir.write("SRC/PROG.MAK", name);
+    tools.compileRules = {{"ABCD", -1}};
+    const std::string full =
+        "Could not start BC.EXE for SRC\\" + std::string(name) + " - press any key";
+    EXPECT_EQ(full.size(), shown ? 67u : 68u);
+    EXPECT_EQ(FailureOnScreen(), shown ? full : "Could not start BC.EXE - press any key");
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
+#include "host/programs/child_signals.h"
 
 namespace kaven {
 namespace {
@@ -58,15 +59,35 @@ TEST_F(BuildRunTest, NoResponseFileIsLeftWhenACompileFails) {
   EXPECT_FALSE(dir.exists("linktemp")) << "interactively, gone before the status line waits";
 }
 
+// kaven ended by SIGTERM or SIGHUP during the compiles or the link: the
+// runner throws once the children have gone, and linktemp goes with its
+// lock, so that the next build in the directory is not kept waiting.
+TEST_F(BuildRunTest, ABuildEndedBySignalLeavesNoResponseFileNorItsLock) {
+  for (const char* tool : {"BC.EXE", "LINK.EXE"}) {
+    tools.onRun = [tool](const test::FakeRunner::Run& run) {
+      if (run.tool() == tool) throw host::EndedBySignal{1};
+    };
+    EXPECT_THROW(BatchBuild(), host::EndedBySignal) << tool;
+    EXPECT_FALSE(dir.exists("linktemp")) << tool;
+    host::PosixFileSystem nextBuild;
+    int handle = -1, lock = -1;
+    EXPECT_TRUE(nextBuild.createLocked(dir.dos() + "linktemp", handle, lock).ok()) << tool;
+    EXPECT_TRUE(nextBuild.close(handle).ok());
+    EXPECT_TRUE(nextBuild.removeLocked(lock).ok());
+  }
+}
+
 // A response file that cannot be written ahead is written once more after
 // the compiles, and its failure told as the link phase tells it.
 TEST_F(BuildRunTest, AResponseFileThatCannotBeWrittenIsToldAfterTheCompiles) {
-  files.fail(test::FsOp::Create, host::DosStatus::DeviceError(host::device_code::kWriteProtect))
+  files
+      .fail(test::FsOp::CreateLocked,
+            host::DosStatus::DeviceError(host::device_code::kWriteProtect))
       .onPath("linktemp");
   EXPECT_EQ(BatchBuild(), 50);
   EXPECT_EQ(tools.Compiled().size(), 2u);
   EXPECT_EQ(tools.Linked().size(), 0u);
-  EXPECT_EQ(files.calls(test::FsOp::Create), 2) << "written ahead, then once more";
+  EXPECT_EQ(files.calls(test::FsOp::CreateLocked), 2) << "written ahead, then once more";
   // The handle of a file that was never made cannot be closed: the link
   // phase's own message for it.
   EXPECT_TRUE(Output().ends_with("Bad file number\r\n")) << Output();

@@ -8,6 +8,7 @@
 
 #include "build_fixture.h"
 #include "dos/text_utils.h"
+#include "host/programs/child_signals.h"
 
 namespace kaven {
 namespace {
@@ -81,6 +82,63 @@ TEST_F(LinkPhaseTest, ASymbolicLinkNamedLinktempIsReplacedNeverWrittenThrough) {
   EXPECT_FALSE(tools.responseFileWasLink);
   EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "linktemp")));
+}
+
+TEST_F(LinkPhaseTest, AHardLinkNamedLinktempIsReplacedAndItsOtherFileKept) {
+  dir.write("precious", "keep me");
+  fs::create_hard_link(dir.path() / "precious", dir.path() / "linktemp");
+  Link();
+  EXPECT_EQ(dir.read("precious"), "keep me");
+  EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
+  EXPECT_FALSE(dir.exists("linktemp"));
+}
+
+// Another build in this directory holds linktemp while its linker reads it:
+// this one waits, saying so, and writes its own file only once the other is
+// done with its own.
+TEST_F(LinkPhaseTest, ALinkWaitsWhileAnotherBuildHoldsTheResponseFile) {
+  host::PosixFileSystem otherBuild;
+  int otherHandle = -1, otherLock = -1;
+  ASSERT_TRUE(otherBuild.createLocked(dir.dos() + "linktemp", otherHandle, otherLock).ok());
+  std::uint32_t done = 0;
+  ASSERT_TRUE(otherBuild.write(otherHandle, "theirs", 6, done).ok());
+  ASSERT_TRUE(otherBuild.close(otherHandle).ok());
+  std::string statusWhileWaiting;
+  files.beforeCall = [&](test::FsOp op, std::string_view) {
+    if (op != test::FsOp::CreateLocked || files.calls(op) != 3) return;
+    statusWhileWaiting = Trim(test::RowText(con, 25, 14));
+    EXPECT_EQ(dir.read("linktemp"), "theirs");
+    ASSERT_TRUE(otherBuild.removeLocked(otherLock).ok());
+  };
+  OnMainScreen();
+  Link();
+  EXPECT_EQ(statusWhileWaiting, "Waiting for the link of another build in this directory");
+  EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
+  EXPECT_EQ(tools.Linked().size(), 1u);
+  EXPECT_FALSE(dir.exists("linktemp"));
+
+  // Unattended, the wait is as long, and silent.
+  ASSERT_TRUE(otherBuild.createLocked(dir.dos() + "linktemp", otherHandle, otherLock).ok());
+  ASSERT_TRUE(otherBuild.close(otherHandle).ok());
+  files.beforeCall = [&](test::FsOp op, std::string_view) {
+    if (op == test::FsOp::CreateLocked && files.calls(op) == 6) {
+      EXPECT_TRUE(otherBuild.unlock(otherLock).ok());
+    }
+  };
+  EXPECT_EQ(BatchLink(), 0);
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(tools.Linked().size(), 2u);
+}
+
+// kaven ended by SIGTERM or SIGHUP while the linker runs: once the linker
+// has gone, the response file goes too, and its lock with it.
+TEST_F(LinkPhaseTest, ALinkCutShortBySignalDeletesTheResponseFile) {
+  tools.onRun = [](const test::FakeRunner::Run&) { throw host::EndedBySignal{15}; };
+  EXPECT_THROW(Link(), host::EndedBySignal);
+  EXPECT_FALSE(dir.exists("linktemp"));
+  host::PosixFileSystem next;
+  int handle = -1, lock = -1;
+  EXPECT_TRUE(next.createLocked(dir.dos() + "linktemp", handle, lock).ok());
 }
 
 TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedStill) {

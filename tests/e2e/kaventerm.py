@@ -195,6 +195,10 @@ class KavenTerm:
                                "kaven to end", timeout)
         return int(code)
 
+    def on_alternate_screen(self):
+        """Whether the terminal shows its alternate screen now."""
+        return self._tmux("display-message", "-p", "-t", "kaven", "#{alternate_on}").strip() == "1"
+
     def stty(self):
         """`stty -a` as run in the terminal after kaven ended."""
         return self.wait_until(lambda: _read(self.stty_file), "stty -a")

@@ -4,8 +4,11 @@
 // linker.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +64,9 @@ struct BatchFixture {
     dir.write("OUT.LNK", DataFile("..\\tools", "PROG"));
   }
 
-  void run(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quoted((dir.path() / "work").string()) + " && " +
+  // prefix: what the command starts with (another user, say).
+  void run(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string command = "cd " + Quoted((dir.path() / "work").string()) + " && " + prefix +
                           Quoted((dir.path() / "prog/kaven").string());
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " </dev/null >../stdout 2>../stderr; echo $? >../status";
@@ -128,6 +132,56 @@ TEST(BatchModeTest, TailsOfTheCommandLine) {
     EXPECT_EQ(f.dir.exists("work/PROG.EXE"), c.linked) << tail;
     EXPECT_FALSE(f.dir.exists("work/linktemp")) << tail;
     EXPECT_FALSE(f.dir.exists("prog/kaven.cfg")) << tail << ": no configuration written";
+  }
+}
+
+// Root passes every permission check, so what a user meets is tried as
+// one: the run's prefix that makes the run unprivileged, with the whole
+// directory handed to that user; nothing when the machine cannot do it.
+std::optional<std::string> Unprivileged(const BatchFixture& f) {
+  if (geteuid() != 0) return "";
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) return std::nullopt;
+  constexpr uid_t kNobody = 65534;
+  for (const auto& entry : fs::recursive_directory_iterator(f.dir.path()))
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return std::nullopt;
+  if (chown(f.dir.path().c_str(), kNobody, kNobody) != 0) return std::nullopt;
+  return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
+TEST(BatchModeTest, ADataFileThatCannotBeReadIsNotFoundAndNoToolRuns) {
+  BatchFixture f;
+  const auto user = Unprivileged(f);
+  if (!user) GTEST_SKIP() << "no way to run as a user who is not root here";
+  fs::permissions(f.dir.path() / "prog/PROJ.LNK", fs::perms::none);
+  f.run({"/C", "PROJ"}, *user);
+  EXPECT_EQ(f.exitCode, 50);
+  EXPECT_EQ(f.output, kNotFound);
+  EXPECT_FALSE(f.dir.exists("work/PROG.OBJ"));
+  EXPECT_FALSE(f.dir.exists("work/linktemp"));
+}
+
+// Clearing the archive bit changes nothing else: a read-only source stays
+// read-only, and counts as compiled, for root and for a user who is not.
+TEST(BatchModeTest, AReadOnlySourceStaysReadOnlyAndIsMarkedCompiled) {
+  for (const bool asRoot : {true, false}) {
+    BatchFixture f;
+    std::string prefix;
+    if (!asRoot) {
+      const auto user = Unprivileged(f);
+      if (!user) GTEST_SKIP() << "no way to run as a user who is not root here";
+      prefix = *user;
+    }
+    const fs::path source = f.dir.path() / "src/PROG.BAS";
+    fs::permissions(source, fs::perms::owner_read | fs::perms::group_read);
+    f.run({"/CO", "PROJ"}, prefix);
+    EXPECT_EQ(f.exitCode, 0) << asRoot;
+    EXPECT_EQ(f.output, kCompileProg) << asRoot;
+    EXPECT_EQ(fs::status(source).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read)
+        << asRoot;
+    f.run({"/CO", "PROJ"}, prefix);
+    EXPECT_EQ(f.exitCode, 0) << asRoot;
+    EXPECT_EQ(f.output, "") << asRoot << ": nothing to compile again";
   }
 }
 

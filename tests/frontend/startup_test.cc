@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
+#include "support/table.h"
 #include "support/test_app.h"
 
 namespace kaven {
@@ -105,6 +106,37 @@ TEST(StartupTest, WithoutADataFileTheLoopStartsOnTheCompilerPath) {
   EXPECT_EQ(RunKaven(t.app, ""), 0);
   EXPECT_EQ(cursorRow, 7);
   EXPECT_FALSE(t.app.DataLoaded);
+}
+
+// Where no one could see the main screen, kaven says so and touches
+// nothing; what ends before the main screen (a batch build, a refused
+// command line) is not affected.
+TEST(StartupTest, WithoutATerminalTheMainScreenIsRefusedWithExitCode50) {
+  struct Case {
+    const char* name;  // the command tail
+    int exitCode;
+    bool refused;  // the one line on standard error
+  };
+  const Case cases[] = {
+      {"", 50, true},           {"/C", 50, true},  {"/Q /R PROJ", 50, true},
+      {"/C NOSUCH", 50, false}, {"/X", 50, false},
+  };
+  test::ForEachRow(cases, [](const Case& c) {
+    test::TestApp t;
+    t.display.terminal = false;
+    t.dir.write("PROJ.LNK", std::string(585, ' '));
+    EXPECT_EQ(RunKaven(t.app, c.name), c.exitCode);
+    EXPECT_EQ(t.out.errors.empty(), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(t.out.errors.find('\n'), t.out.errors.size() - 1);
+      EXPECT_NE(t.out.errors.find("terminal"), std::string::npos);
+      EXPECT_EQ(t.out.text, "");
+      EXPECT_EQ(t.display.presents, 0);
+    }
+    EXPECT_FALSE(t.display.fullScreen);
+    EXPECT_FALSE(t.dir.exists("kaven.cfg"));
+    EXPECT_EQ(t.keys.waits, 0);
+  });
 }
 
 }  // namespace

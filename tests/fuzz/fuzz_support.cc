@@ -93,6 +93,11 @@ host::DosStatus ScratchOnlyFileSystem::createReplacement(std::string_view path, 
   return inside(path) ? PosixFileSystem::createReplacement(path, handle) : escape();
 }
 
+host::DosStatus ScratchOnlyFileSystem::createLocked(std::string_view path, int& handle, int& lock) {
+  handle = lock = -1;
+  return inside(path) ? PosixFileSystem::createLocked(path, handle, lock) : escape();
+}
+
 host::DosStatus ScratchOnlyFileSystem::remove(std::string_view path) {
   return inside(path) ? PosixFileSystem::remove(path) : escape();
 }

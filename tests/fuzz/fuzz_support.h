@@ -68,6 +68,7 @@ class ScratchOnlyFileSystem : public host::PosixFileSystem {
   host::DosStatus open(std::string_view path, host::OpenMode mode, int& handle) override;
   host::DosStatus create(std::string_view path, int& handle) override;
   host::DosStatus createReplacement(std::string_view path, int& handle) override;
+  host::DosStatus createLocked(std::string_view path, int& handle, int& lock) override;
   host::DosStatus remove(std::string_view path) override;
   host::DosStatus rename(std::string_view from, std::string_view to) override;
 

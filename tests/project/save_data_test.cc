@@ -82,6 +82,19 @@ TEST_F(SaveDataTest, ALongNameStaysInsideTheWindow) {
   EXPECT_EQ(RowText(con, 12), std::string(80, ' '));
 }
 
+// A wildcard names no one file: no data file is made, whatever matches.
+TEST_F(SaveDataTest, ASourceFileNameWithAWildcardIsABadFilename) {
+  for (const char* source : {"PROG*", "A?C.BAS", "*"}) {
+    app.project[SourceFile].assign(source);
+    std::string messageRow;
+    t.keys.onWait = [&] { messageRow = RowText(con, 12); };
+    t.keys.type({'k'});
+    SaveDataFile(app);
+    EXPECT_NE(messageRow.find("Bad filename"), std::string::npos) << source << messageRow;
+    EXPECT_TRUE(std::filesystem::is_empty(t.dir.path())) << source;
+  }
+}
+
 TEST_F(SaveDataTest, AFailureIsShownOnlyAfterTheWindowHasClosed) {
   app.project[SourceFile].assign("ABCDEFGHIJKLMN");
   t.dir.write("ABCDEFGHIJKLMN.LNK", "old");

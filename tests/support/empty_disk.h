@@ -69,6 +69,15 @@ class EmptyDisk : public host::FileSystem {
     (void)handle;
     return host::DosStatus::Failed(host::dos_code::kInvalidHandle);
   }
+  host::DosStatus createLocked(std::string_view path, int& handle, int& lock) override {
+    lock = -1;
+    return create(path, handle);
+  }
+  host::DosStatus removeLocked(int lock) override { return unlock(lock); }
+  host::DosStatus unlock(int lock) override {
+    (void)lock;
+    return host::DosStatus::Failed(host::dos_code::kInvalidHandle);
+  }
   host::DosStatus remove(std::string_view path) override {
     (void)path;
     return host::DosStatus::Failed(host::dos_code::kFileNotFound);

@@ -89,6 +89,29 @@ host::DosStatus FaultyFileSystem::create(std::string_view path, int& handle) {
   return opened(real_.create(path, handle), path, handle);
 }
 
+host::DosStatus FaultyFileSystem::createLocked(std::string_view path, int& handle, int& lock) {
+  handle = lock = -1;
+  if (Fault* f = take(FsOp::CreateLocked, path)) return f->status;
+  const host::DosStatus status = real_.createLocked(path, handle, lock);
+  if (status.ok()) lockPaths_[lock] = std::string(path);
+  return opened(status, path, handle);
+}
+
+// A failed removal leaves the file, and releases the lock all the same.
+host::DosStatus FaultyFileSystem::removeLocked(int lock) {
+  const auto path = lockPaths_.find(lock);
+  Fault* f = take(FsOp::RemoveLocked, path == lockPaths_.end() ? "" : path->second);
+  lockPaths_.erase(lock);
+  if (f == nullptr) return real_.removeLocked(lock);
+  static_cast<void>(real_.unlock(lock));
+  return f->status;
+}
+
+host::DosStatus FaultyFileSystem::unlock(int lock) {
+  lockPaths_.erase(lock);
+  return real_.unlock(lock);
+}
+
 host::DosStatus FaultyFileSystem::createReplacement(std::string_view path, int& handle) {
   handle = -1;
   if (Fault* f = take(FsOp::CreateReplacement, path)) return f->status;

@@ -44,7 +44,9 @@ enum class FsOp {
   Seek,
   Close,
   Remove,
-  Rename
+  Rename,
+  CreateLocked,
+  RemoveLocked
 };
 
 struct Fault {
@@ -102,6 +104,9 @@ class FaultyFileSystem : public host::FileSystem {
   host::DosStatus seek(int handle, std::int64_t offset, host::SeekOrigin origin,
                        std::int64_t& position) override;
   host::DosStatus close(int handle) override;
+  host::DosStatus createLocked(std::string_view path, int& handle, int& lock) override;
+  host::DosStatus removeLocked(int lock) override;
+  host::DosStatus unlock(int lock) override;
   host::DosStatus remove(std::string_view path) override;
   host::DosStatus rename(std::string_view from, std::string_view to) override;
   void beginListingScope() override { real_.beginListingScope(); }
@@ -119,6 +124,7 @@ class FaultyFileSystem : public host::FileSystem {
   host::FileSystem& real_;
   std::deque<Fault> faults_;  // a Fault& handed out stays valid
   std::map<int, std::string> paths_;
+  std::map<int, std::string> lockPaths_;
   std::map<FsOp, int> calls_;
 };
 

@@ -25,6 +25,7 @@ class HeadlessDisplay : public Display {
   int presents = 0;
   int shellClears = 0;
   int children = 0;
+  bool terminal = true;
 
   VideoMode initialMode() const override { return startMode; }
   void setMode(VideoMode m, bool full) override {
@@ -37,7 +38,8 @@ class HeadlessDisplay : public Display {
   }
   void clearShellScreen() override { ++shellClears; }
   void releaseForChild() override { ++children; }
-  void reclaimAfterChild(bool) override {}
+  void reclaimAfterChild() override {}
+  bool hasTerminal() const override { return terminal; }
 };
 
 // Keys arrive in batches: each wait of the program delivers the next batch,
@@ -97,7 +99,9 @@ class CapturedOutput : public TextOutput {
  public:
   std::string text;
   bool terminal = false;
+  std::string errors;
   void write(std::string_view t) override { text.append(t); }
+  void writeError(std::string_view line) override { errors.append(line).append("\n"); }
   bool isTerminal() const override { return terminal; }
 };
 

@@ -11,4 +11,9 @@ enum class CallKind { Name, Open, Create, Read, Write };
 
 DosStatus StatusFromErrno(int error, CallKind kind);
 
+// Access denied, as the layer refuses a call itself.
+inline DosStatus Denied() {
+  return DosStatus::Failed(dos_code::kAccessDenied, dos_code::kAccessDenied);
+}
+
 }  // namespace kaven::host

@@ -36,6 +36,9 @@ class PosixFileSystem : public FileSystem {
   DosStatus seek(int handle, std::int64_t offset, SeekOrigin origin,
                  std::int64_t& position) override;
   DosStatus close(int handle) override;
+  DosStatus createLocked(std::string_view path, int& handle, int& lock) override;
+  DosStatus removeLocked(int lock) override;
+  DosStatus unlock(int lock) override;
   DosStatus remove(std::string_view path) override;
   DosStatus rename(std::string_view from, std::string_view to) override;
   void beginListingScope() override { names_.beginScope(); }
@@ -50,7 +53,15 @@ class PosixFileSystem : public FileSystem {
     std::string replacementPath;  // the new file's own host path
   };
 
+  struct HeldLock {
+    int fd = -1;       // holds the lock; the file's handle may be closed
+    std::string path;  // the host path the file was made at
+  };
+
   NameResolver::Resolved resolve(std::string_view dosPath);
+  // One attempt at making a locked file: false when what stood at path was
+  // removed or replaced meanwhile, and the next attempt is to be made.
+  bool tryCreateLocked(const std::string& path, int& fd, DosStatus& status);
   // Where a new file of path goes: its directory must exist and a handle
   // must be free.
   DosStatus prepareNewFile(std::string_view path, int& handle, NameResolver::Resolved& r);
@@ -61,6 +72,8 @@ class PosixFileSystem : public FileSystem {
 
   NameResolver names_;
   std::map<int, OpenHandle> handles_;
+  std::map<int, HeldLock> locks_;
+  int nextLock_ = 1;
   unsigned serial_ = 0;
 };
 

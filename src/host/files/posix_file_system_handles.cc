@@ -10,11 +10,11 @@
 #include "host/files/archive_mark.h"
 #include "host/files/errno_status.h"
 #include "host/files/posix_file_system.h"
+#include "host/files/temporary_files.h"
 
 namespace kaven::host {
 namespace {
 
-DosStatus Denied() { return DosStatus::Failed(dos_code::kAccessDenied, dos_code::kAccessDenied); }
 DosStatus BadHandle() { return DosStatus::Failed(dos_code::kInvalidHandle); }
 
 // Opens without waiting on a FIFO or a device and refuses everything but a
@@ -39,12 +39,23 @@ DosStatus OpenRegular(const std::string& path, int flags, int& fd) {
 
 bool ReadOnly(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 
+// Removed before it is forgotten, so that a signal between the two cannot
+// leave it behind.
+void DropTemporary(const std::string& path) {
+  unlink(path.c_str());
+  ForgetTemporaryFile(path);
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() {
   for (auto& [number, open] : handles_) {
     ::close(open.fd);
-    if (!open.replacementPath.empty()) unlink(open.replacementPath.c_str());
+    if (!open.replacementPath.empty()) DropTemporary(open.replacementPath);
+  }
+  for (auto& [number, held] : locks_) {
+    ForgetTemporaryFile(held.path);
+    ::close(held.fd);
   }
 }
 
@@ -126,6 +137,7 @@ DosStatus PosixFileSystem::createReplacement(std::string_view path, int& handle)
     if (fd < 0 && (errno != EEXIST || attempt == 100))
       return StatusFromErrno(errno, CallKind::Create);
   }
+  NoteTemporaryFile(newPath);
   if (replacesFile) {
     fchmod(fd, old.st_mode & 07777);
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -143,7 +155,7 @@ DosStatus PosixFileSystem::dropHandle(int handle) {
   handles_.erase(handle);
   const bool closed = ::close(fd) == 0;
   const int error = errno;
-  if (!replacement.empty()) unlink(replacement.c_str());
+  if (!replacement.empty()) DropTemporary(replacement);
   return closed ? DosStatus{} : StatusFromErrno(error, CallKind::Write);
 }
 
@@ -161,9 +173,10 @@ DosStatus PosixFileSystem::commitReplacement(int handle) {
   handles_.erase(handle);
   if (::close(fd) != 0 || std::rename(from.c_str(), to.c_str()) != 0) {
     const DosStatus failed = StatusFromErrno(errno, CallKind::Write);
-    unlink(from.c_str());
+    DropTemporary(from);
     return failed;
   }
+  ForgetTemporaryFile(from);
   names_.forget();
   return {};
 }

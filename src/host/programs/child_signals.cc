@@ -24,7 +24,11 @@ void OnSignal(int sig) {
     g_interrupted = 1;
     return;
   }
+  // Passed on once: a target may be kaven's own process group, which sends
+  // the signal back here.
+  const bool first = g_ended == 0;
   g_ended = sig;
+  if (!first) return;
   for (auto& target : g_targets)
     if (const pid_t t = target.load(); t != 0) ::kill(t, sig);
 }

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,10 +45,35 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+// Which process group a native child runs in, and so who is reached when
+// kaven passes SIGTERM or SIGHUP on: the child and everything it started,
+// wherever the terminal's own signals still reach the child.
+enum class ChildGroup {
+  // kaven leads its process group (a job of an interactive shell): the
+  // child stays in it, and the whole group gets the signal.
+  KavensOwnGroup,
+  // kaven is in the foreground of a terminal in a group it does not lead:
+  // the child stays with it, so that Ctrl+C reaches it, and only the child
+  // gets the signal.
+  SharedGroup,
+  // No terminal has kaven in its foreground (a CI job, a background run):
+  // the child gets a group of its own, which gets the signal, and an
+  // interrupt kaven receives.
+  GroupOfItsOwn,
+};
+
+ChildGroup GroupForChild() {
+  if (getpgrp() == getpid()) return ChildGroup::KavensOwnGroup;
+  for (int fd = 0; fd <= 2; ++fd)
+    if (tcgetpgrp(fd) == getpgrp()) return ChildGroup::SharedGroup;
+  return ChildGroup::GroupOfItsOwn;
+}
+
 // Starts a native program; the process id, or -1 when the program could not
 // be started (posix_spawn answers for the exec itself, so a missing file, a
 // file without execute permission or one that is not a program fails here).
-pid_t SpawnNative(const std::string& path, const std::vector<std::string>& words) {
+pid_t SpawnNative(const std::string& path, const std::vector<std::string>& words,
+                  ChildGroup group) {
   std::vector<char*> argv;
   argv.reserve(words.size() + 2);
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -61,24 +87,27 @@ pid_t SpawnNative(const std::string& path, const std::vector<std::string>& words
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &every);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (group == ChildGroup::GroupOfItsOwn) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  posix_spawnattr_setflags(&attributes, flags);
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return failed ? -1 : pid;
 }
 
-// Starts the program at path with the argument text of its command.
-pid_t StartChild(const std::string& path, std::string_view arguments) {
-  return SpawnNative(path, SplitWords(arguments));
-}
-
 // Waits for the child's end and turns it into a DOS status.  Should the wait
 // fail for good, how the child ended is unknown, and it counts as a failure.
-int WaitForChild(pid_t pid) {
+// A child in a group of its own is out of the terminal's reach: an
+// interrupt kaven receives is passed on to it.
+int WaitForChild(pid_t pid, ChildGroup group, ChildSignals& signals) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return child_status::kKilled;
+    if (group == ChildGroup::GroupOfItsOwn && signals.takeInterrupt()) kill(-pid, SIGINT);
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   const int signal = WTERMSIG(status);
@@ -95,11 +124,15 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
   // A DOS program runs through DOSBox, which minds the interrupt keys itself.
   if (IsDosProgram(path)) return RunDosProgram(path, arguments, DefaultDosRunOptions());
   ChildSignals signals;
-  const pid_t pid = StartChild(path, arguments);
+  const ChildGroup group = GroupForChild();
+  const pid_t pid = SpawnNative(path, SplitWords(arguments), group);
   if (pid < 0) return child_status::kNotStarted;
-  signals.watch(pid);
-  const int status = WaitForChild(pid);
-  signals.forget(pid);
+  const int target = group == ChildGroup::KavensOwnGroup  ? -getpgrp()
+                     : group == ChildGroup::GroupOfItsOwn ? -pid
+                                                          : pid;
+  signals.watch(target);
+  const int status = WaitForChild(pid, group, signals);
+  signals.forget(target);
   signals.EndIfSignalled();
   return status;
 }

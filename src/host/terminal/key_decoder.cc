@@ -152,6 +152,9 @@ std::int16_t CsiKey(std::string_view params, unsigned char final) {
     case 'd': return count == 0 ? Modified(RxvtArrow(final), 2) : 0;
     default: break;
   }
+  // The modifier alone, without the 1 before it, as older xterms send it
+  // ("CSI 2 A" for Shift+Up).
+  if (count == 1 && n > 1) return Modified(LetterKey(final), n);
   if (n != 1) return 0;
   return Modified(LetterKey(final), modifier);
 }
@@ -184,6 +187,7 @@ void Deliver(TypeAhead& out, std::int16_t code) {
 }  // namespace
 
 std::int16_t AltKeyCode(unsigned char c) {
+  if (c == ' ') return ' ';
   if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
   struct Row {
     std::string_view keys;

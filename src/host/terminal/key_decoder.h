@@ -50,6 +50,7 @@ class KeyDecoder {
 
 // Minus the scan code of Alt with the key that types c (letters of either
 // case, digits, and the unshifted punctuation of a US keyboard); 0 if none.
+// Alt+Space is the one such key the BIOS gives with its character: a blank.
 std::int16_t AltKeyCode(unsigned char c);
 
 }  // namespace kaven::host

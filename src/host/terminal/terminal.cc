@@ -15,15 +15,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/files/temporary_files.h"
+
 namespace kaven::host {
 namespace {
 
 constexpr int kOutputFd = 1;
 
-// The signals that end kaven; each restores the terminal first and then
-// takes its default course.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                               SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+// The signals whose default action ends the process, every one of them;
+// each restores the terminal first and then takes its default course.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,
+                               SIGFPE,  SIGILL,  SIGABRT, SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP,
+                               SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int kEventSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kEventSignals);
 
@@ -60,11 +64,12 @@ void Wake() {
   [[maybe_unused]] const ssize_t ignored = ::write(g.wakeWrite, &byte, 1);
 }
 
-// The restored terminal, then the signal's former course (its default, or
-// a handler installed before kaven's, such as a sanitizer's): the signal is
-// raised again and taken when this handler returns.
+// The restored terminal and no half-written file left, then the signal's former course (its
+// default, or a handler installed before kaven's, such as a sanitizer's): the signal is raised
+// again and taken when this handler returns.
 void OnEnd(int sig) {
   RestoreForShell();
+  RemoveTemporaryFiles();
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
     if (kEndSignals[i] == sig) sigaction(sig, &g.saved[i], nullptr);
   raise(sig);
@@ -285,11 +290,14 @@ void Terminal::release() {
   released_ = true;
 }
 
-void Terminal::reclaim(bool enterAlternateScreen) {
+// Any child may have left the alternate screen on its way out (an editor
+// does, and so may a compiler), so kaven's own screen is entered again
+// before anything is drawn; entering it while on it changes nothing.
+void Terminal::reclaim() {
   if (!fullScreen_ || !released_) return;
   SignalBlock block;
   setRaw();
-  if (enterAlternateScreen) send(caps_.smcup);
+  send(caps_.smcup);
   renderer_->forget();
   released_ = false;
   readSize();

@@ -28,6 +28,7 @@ class Terminal {
   int inputFd() const { return 0; }
   int wakeFd() const;
   bool outputIsTerminal() const { return outputIsTty_; }
+  bool inputIsTerminal() const { return ttyFd_ == 0; }
   bool utf8() const { return utf8_; }
   const TerminalCaps& caps() const { return caps_; }
   TerminalRenderer& renderer() { return *renderer_; }
@@ -46,7 +47,8 @@ class Terminal {
   void leaveFullScreen();
   // A child takes the terminal in the shell's modes on kaven's screen.
   void release();
-  void reclaim(bool enterAlternateScreen);
+  // kaven takes it back, on its own screen again whatever the child did.
+  void reclaim();
   // Sends the attribute reset and the clear; the renderer forgets.
   void clearScreen();
 

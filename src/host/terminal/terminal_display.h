@@ -18,7 +18,8 @@ class TerminalDisplay : public Display {
   void present(TextPage& page) override;
   void clearShellScreen() override;
   void releaseForChild() override { t_.release(); }
-  void reclaimAfterChild(bool fullScreenChild) override { t_.reclaim(fullScreenChild); }
+  void reclaimAfterChild() override { t_.reclaim(); }
+  bool hasTerminal() const override { return t_.inputIsTerminal() && t_.outputIsTerminal(); }
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
   // resume into the full screen, the last page is drawn again.

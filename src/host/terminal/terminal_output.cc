@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_output.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,11 @@ void TerminalOutput::write(std::string_view text) {
   // The text moved the cursor and covered cells: the next present starts
   // from nothing known.
   if (t_.raw()) t_.renderer().forget();
+}
+
+void TerminalOutput::writeError(std::string_view line) {
+  const std::string bytes = std::string(line) + "\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(2, bytes.data(), bytes.size());
 }
 
 void TerminalSpeaker::beginTune(int) {

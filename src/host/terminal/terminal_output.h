@@ -28,6 +28,7 @@ class TerminalOutput : public TextOutput {
   explicit TerminalOutput(Terminal& terminal) : t_(terminal) {}
   void write(std::string_view text) override;
   bool isTerminal() const override { return t_.outputIsTerminal(); }
+  void writeError(std::string_view line) override;
 
  private:
   Terminal& t_;

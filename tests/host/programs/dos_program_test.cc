@@ -167,6 +167,27 @@ TEST(DosProgram, DosNameOfRefusesWhatDosCannotName) {
   EXPECT_TRUE(DosNameOf(dir / "other/BC.EXE").ok()) << "OTHERS is another name";
 }
 
+// A full DOS name of 79 characters is a path DOS takes; one more is not.
+TEST(DosProgram, DosNameOfTakesSeventyNineCharactersAndNoMore) {
+  ShortDir dir;
+  std::string relative;
+  std::size_t length = dir.dos().size();
+  while (79 - length > 13) {
+    relative += "AAAAAAAA/";
+    length += 9;
+  }
+  const std::size_t nameLength = 79 - length - 1;  // after its separator
+  ASSERT_GE(nameLength, 5u);
+  const std::string name = std::string(nameLength - 4, 'B') + ".EXE";
+  const DosName longest = DosNameOf(dir / (relative + name));
+  EXPECT_TRUE(longest.ok()) << longest.problem;
+  EXPECT_EQ(longest.name.size(), 79u) << longest.name;
+  const DosName tooLong = DosNameOf(dir / (relative + "B" + name));
+  EXPECT_FALSE(tooLong.ok());
+  EXPECT_NE(tooLong.problem.find("longer than the 79 characters"), std::string::npos)
+      << tooLong.problem;
+}
+
 TEST(DosProgram, ArgumentTextThatDosBoxCannotPass) {
   struct Case {
     std::string arguments;

@@ -108,6 +108,69 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
     EXPECT_EQ(Decode(c.bytes), c.codes) << testing::PrintToString(c.bytes);
 }
 
+// Forms that some terminals send and the common table above leaves out.
+TEST(KeyDecoderTest, LessCommonFormsOfTheKeys) {
+  struct Case {
+    const char* bytes;
+    Codes codes;
+  };
+  const Case cases[] = {
+      // Alt+Space: the BIOS gives its character, a blank (Esc prefix or
+      // meta bit alike).
+      {"\033 ", {' '}},
+      {"\033 x", {' ', 'x'}},
+      // The linux console's Shift+F3 to Shift+F10 (Shift+F1 and F2 send
+      // what F11 and F12 send).
+      {"\033[25~", {key::kShiftF3}},
+      {"\033[26~", {key::kShiftF4}},
+      {"\033[28~", {key::kShiftF5}},
+      {"\033[29~", {key::kShiftF6}},
+      {"\033[31~", {key::kShiftF7}},
+      {"\033[32~", {key::kShiftF8}},
+      {"\033[33~", {key::kShiftF9}},
+      {"\033[34~", {key::kShiftF10}},
+      {"\033[25;5~", {}},
+      // The modifier without the 1 before it.
+      {"\033[2A", {key::kUp}},
+      {"\033[5A", {key::kCtrlUp}},
+      {"\033[3C", {key::kAltRight}},
+      {"\033[5H", {key::kCtrlHome}},
+      {"\033[2P", {key::kShiftF1}},
+      {"\033[5S", {key::kCtrlF4}},
+      {"\033[6A", {}},
+      // SS3 with modifier digits.
+      {"\033O5A", {key::kCtrlUp}},
+      {"\033O2P", {key::kShiftF1}},
+      {"\033O3Q", {key::kAltF2}},
+      {"\033O5R", {key::kCtrlF3}},
+      {"\033O6A", {}},
+      // A lone Esc inside a sequence breaks it off and starts the next key.
+      {"\033[1;\033x", {key::kAltX}},
+      {"\033[\033[A", {key::kUp}},
+      {"\033O\033", {key::kAltO, key::kEsc}},
+      {"\033[15\033", {key::kEsc}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Decode(c.bytes), c.codes) << testing::PrintToString(c.bytes);
+  EXPECT_EQ(Decode("\xA0", false), Codes{' '});  // Meta-Space
+}
+
+// A mouse report may come in pieces; none of it is a key.
+TEST(KeyDecoderTest, AMouseReportSplitAcrossReadsIsDroppedWhole) {
+  for (const auto& [first, second] : {std::pair{"\033[<0;12;", "5Mq"},
+                                      {"\033[<", "0;1;1mq"},
+                                      {"\033[M", " !!q"},
+                                      {"\033[M !", "!q"}}) {
+    KeyDecoder d;
+    TypeAhead out;
+    d.feed(first, out);
+    EXPECT_TRUE(out.empty()) << first;
+    d.feed(second, out);
+    EXPECT_EQ(Codes(out.begin(), out.end()), Codes{'q'}) << first << second;
+    EXPECT_FALSE(d.pending());
+  }
+}
+
 TEST(KeyDecoderTest, CtrlAtIsAKeyWithoutACharacter) {
   EXPECT_EQ(Decode(std::string_view("\0", 1)), Codes{key::kCtrlAt});
 }
