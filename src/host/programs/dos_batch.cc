@@ -402,18 +402,17 @@ class Shifted : public BatchObserver {
   bool goOn_ = false;
 };
 
-bool IsDos(const Command& command) { return IsDosProgram(AbsolutePath(command.program)); }
-
 }  // namespace
 
-bool AnyDosProgram(std::span<const Command> commands) {
+std::vector<bool> DosProgramsOf(std::span<const Command> commands) {
   std::map<std::string, bool> seen;
+  std::vector<bool> dos;
   for (const Command& command : commands) {
     auto [at, fresh] = seen.try_emplace(command.program, false);
-    if (fresh) at->second = IsDos(command);
-    if (at->second) return true;
+    if (fresh) at->second = IsDosProgram(AbsolutePath(command.program));
+    dos.push_back(at->second);
   }
-  return false;
+  return dos;
 }
 
 void RunDosBatch(std::span<const Command> commands, const BatchOptions& options,
@@ -432,19 +431,13 @@ void RunDosBatch(std::span<const Command> commands, const BatchOptions& options,
   DosBatchRun(commands, options, observer, work, dosbox).run();
 }
 
-void RunMixedBatch(std::span<const Command> commands, const BatchOptions& options,
-                   BatchObserver& observer, ProcessRunner& native,
+void RunMixedBatch(std::span<const Command> commands, const std::vector<bool>& dos,
+                   const BatchOptions& options, BatchObserver& observer, ProcessRunner& native,
                    const DosRunOptions& dosOptions) {
-  std::map<std::string, bool> dos;
-  auto isDos = [&](const Command& command) {
-    auto [at, fresh] = dos.try_emplace(command.program, false);
-    if (fresh) at->second = IsDos(command);
-    return at->second;
-  };
   std::size_t i = 0;
   while (i < commands.size()) {
     std::size_t end = i;
-    while (end < commands.size() && isDos(commands[end])) ++end;
+    while (end < commands.size() && dos[end]) ++end;
     if (end > i) {
       Shifted part(observer, i);
       RunDosBatch(commands.subspan(i, end - i), options, part, dosOptions);

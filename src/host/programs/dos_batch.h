@@ -8,15 +8,16 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "host/process_runner.h"
 #include "host/programs/dos_program.h"
 
 namespace kaven::host {
 
-// True when the program at the host path is a DOS program (one look for
-// each program of the batch).
-bool AnyDosProgram(std::span<const Command> commands);
+// For each command, whether its program is a DOS program: decided once for
+// the batch, with one look at each program.
+std::vector<bool> DosProgramsOf(std::span<const Command> commands);
 
 // Every command a DOS program.  The observer hears of each command in list
 // order: starting(i) once the session has started it, output(i, ...) as its
@@ -28,9 +29,10 @@ bool AnyDosProgram(std::span<const Command> commands);
 void RunDosBatch(std::span<const Command> commands, const BatchOptions& options,
                  BatchObserver& observer, const DosRunOptions& dosOptions);
 
-// Stretches of DOS programs through RunDosBatch, the others one at a time
-// through native.run().
-void RunMixedBatch(std::span<const Command> commands, const BatchOptions& options,
-                   BatchObserver& observer, ProcessRunner& native, const DosRunOptions& dosOptions);
+// Stretches of DOS programs (dos[i], from DosProgramsOf) through
+// RunDosBatch, the others one at a time through native.run().
+void RunMixedBatch(std::span<const Command> commands, const std::vector<bool>& dos,
+                   const BatchOptions& options, BatchObserver& observer, ProcessRunner& native,
+                   const DosRunOptions& dosOptions);
 
 }  // namespace kaven::host

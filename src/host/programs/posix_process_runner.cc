@@ -143,8 +143,9 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
 void PosixProcessRunner::runBatch(std::span<const Command> commands, const BatchOptions& options,
                                   BatchObserver& observer) {
   std::fflush(nullptr);
-  if (AnyDosProgram(commands))
-    return RunMixedBatch(commands, options, observer, *this, DefaultDosRunOptions());
+  const std::vector<bool> dos = DosProgramsOf(commands);
+  if (std::find(dos.begin(), dos.end(), true) != dos.end())
+    return RunMixedBatch(commands, dos, options, observer, *this, DefaultDosRunOptions());
   RunInTurn(*this, commands, observer);
 }
 
