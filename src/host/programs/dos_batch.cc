@@ -226,6 +226,15 @@ class DosBatchRun {
     if (!goOn) stopSessions();
   }
 
+  // Command i passed its ERRORLEVEL test: 0, unless DOSBox's shell never
+  // started it (the exit code tested was then the one before).
+  int endedWell(std::size_t i) {
+    pump(i);
+    if (!ShellRefused(captured_, prepared_[i].command.program)) return 0;
+    stopSessions();
+    return child_status::kNotStarted;
+  }
+
   // How command i, started and not done, ended with its session.
   int failure(std::size_t i) {
     const Session& session = sessions_[sessionOf_[i]];
@@ -289,7 +298,7 @@ class DosBatchRun {
         }
       }
       if (exists(SessionDoneFile(i))) {
-        finish(i, 0);
+        finish(i, endedWell(i));
         continue;
       }
       if (!sessionOver) {

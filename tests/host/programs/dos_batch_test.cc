@@ -80,6 +80,28 @@ struct DosProject {
   bool inGame(std::string_view name) const { return fs::exists(dir.path() / "my game" / name); }
 };
 
+// TMPDIR at a directory of the test's own for the length of a scope, so
+// that the test sees its batch's private directory (and nothing else's).
+class OwnTemp {
+ public:
+  OwnTemp() {
+    std::string pattern = "/tmp/KIXXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+    ::setenv("TMPDIR", root_.c_str(), 1);
+  }
+  ~OwnTemp() {
+    ::unsetenv("TMPDIR");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  OwnTemp(const OwnTemp&) = delete;
+  OwnTemp& operator=(const OwnTemp&) = delete;
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
 std::vector<std::string> Events(std::initializer_list<const char*> events) {
   return {events.begin(), events.end()};
 }
@@ -206,6 +228,26 @@ TEST(DosBatch, CorruptProgramIsAFailedModuleNeverACompiledOne) {
   EXPECT_NE(heard.text[0].find("no DOS program"), std::string::npos) << heard.text[0];
 }
 
+TEST(DosBatch, ProgramGoneBeforeItsTurnIsNotStartedNeverCompiled) {
+  DosProject p;
+  ChangeDir here(p.dir.path() / "my game");
+  p.dir.write("dos tools/BC2.EXE", p.dir.read("dos tools/BC.EXE"));
+  Command second = p.source("B.BAS", "SAY b\r\n");
+  second.program = p.tool("BC2.EXE");
+  const fs::path gone = p.tool("BC2.EXE");
+  OwnTemp temp;
+  std::thread remover([&temp, gone] {
+    for (int tries = 0; tries < 400 && !test::DosRunStarted(temp.root()); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fs::remove(gone);
+  });
+  Heard heard;
+  RunBatch({p.source("A.BAS", "SLOW 10\r\n"), second, p.link()}, heard);
+  remover.join();
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 -1"}));
+  EXPECT_FALSE(p.inGame("B.OBJ"));
+}
+
 TEST(DosBatch, OutputArrivesWhileTheModuleRuns) {
   DosProject p;
   ChangeDir here(p.dir.path() / "my game");
@@ -224,11 +266,8 @@ TEST(DosBatch, OutputArrivesWhileTheModuleRuns) {
 TEST(DosBatch, InterruptEndsTheSessionAndLeavesNothingBehind) {
   DosProject p;
   ChangeDir here(p.dir.path() / "my game");
-  // The private directory goes below a directory of this test's own.
-  std::string pattern = "/tmp/KIXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  ::setenv("TMPDIR", pattern.c_str(), 1);
+  OwnTemp temp;
+  const fs::path root = temp.root();
   pthread_t self = ::pthread_self();
   std::thread interrupter([self, &root] {
     for (int tries = 0; tries < 400 && !test::DosRunStarted(root); ++tries)
@@ -243,8 +282,6 @@ TEST(DosBatch, InterruptEndsTheSessionAndLeavesNothingBehind) {
   EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");
   EXPECT_TRUE(fs::is_empty(root)) << "the private directory is gone";
-  ::unsetenv("TMPDIR");
-  fs::remove_all(root);
 }
 
 }  // namespace
