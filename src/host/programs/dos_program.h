@@ -93,7 +93,8 @@ std::string HostText(std::string_view dosOutput, bool utf8);
 std::string FindDosbox(std::string_view searchPath);
 
 struct DosRunOptions {
-  std::string dosbox;    // the emulator; empty: dosbox on $PATH
+  std::string dosbox;  // the emulator; empty: dosbox on $PATH
+  // RunDosProgram only (a batch hands the output to its observer):
   int output = 1;        // where the child's output and refusals go
   bool utf8 = true;      // how characters beyond ASCII reach the output
   std::string tempRoot;  // where the private directory goes; empty:
