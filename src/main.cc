@@ -7,10 +7,13 @@
 #include "frontend/startup.h"
 #include "frontend/usage.h"
 #include "host/linux_host.h"
+#include "host/linux_system_info.h"
 #include "host/programs/child_signals.h"
 
 int main(int argc, char** argv) {
-  if (const std::string info = argc > 1 ? kaven::InfoText(argv[1]) : ""; !info.empty()) {
+  if (const std::string info =
+          argc > 1 ? kaven::InfoText(argv[1], kaven::host::OwnDirectoryInUse()) : "";
+      !info.empty()) {
     // A help text that never reached its reader is no success.
     if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
       std::fputs("kaven: cannot write to standard output\n", stderr);

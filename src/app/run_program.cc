@@ -17,11 +17,34 @@ host::Command Resolve(App& app, std::string_view command) {
   return {name.empty() ? std::string() : app.dos.fs.hostPath(name), std::string(arguments)};
 }
 
+// A child gets the terminal with the cursor shown where the page has it
+// (on a cleared screen the top left, so an editor or a tool writes from
+// the top), even where kaven's own screen hides it; kaven's cursor is as
+// it was once the terminal is back.
+class HandOver {
+ public:
+  explicit HandOver(App& app) : app_(app), cursorStart_(app.console.page.cursorStart) {}
+  void give() {
+    cursorStart_ = app_.console.page.cursorStart;
+    app_.console.page.cursorStart &= static_cast<std::uint8_t>(~host::kCursorHiddenBit);
+    app_.console.present();
+    app_.console.display.releaseForChild();
+  }
+  void take() {
+    app_.console.display.reclaimAfterChild();
+    app_.console.page.cursorStart = cursorStart_;
+  }
+
+ private:
+  App& app_;
+  std::uint8_t cursorStart_;
+};
+
 // The children get the terminal with the page as kaven last drew it, and
 // kaven takes it back whenever it tells the caller something.
 class OnKavensScreen : public host::BatchObserver {
  public:
-  OnKavensScreen(App& app, host::BatchObserver& inner) : app_(app), inner_(inner) {}
+  OnKavensScreen(App& app, host::BatchObserver& inner) : app_(app), inner_(inner), handOver_(app) {}
   ~OnKavensScreen() override { take(); }
 
   void starting(std::size_t i) override {
@@ -44,17 +67,17 @@ class OnKavensScreen : public host::BatchObserver {
  private:
   void take() {
     if (!released_) return;
-    app_.console.display.reclaimAfterChild();
+    handOver_.take();
     released_ = false;
   }
   void give() {
-    app_.console.present();
-    app_.console.display.releaseForChild();
+    handOver_.give();
     released_ = true;
   }
 
   App& app_;
   host::BatchObserver& inner_;
+  HandOver handOver_;
   bool released_ = false;
 };
 
@@ -63,10 +86,10 @@ class OnKavensScreen : public host::BatchObserver {
 int RunProgram(App& app, std::string_view command) {
   const host::Command resolved = Resolve(app, command);
   if (resolved.program.empty()) return host::child_status::kNotStarted;
-  app.console.present();
-  app.console.display.releaseForChild();
+  HandOver handOver(app);
+  handOver.give();
   const int status = app.host.programs.run(resolved.program, resolved.arguments);
-  app.console.display.reclaimAfterChild();
+  handOver.take();
   return status;
 }
 

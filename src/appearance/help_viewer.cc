@@ -113,10 +113,9 @@ int ShowPages(App& app, const Topic& topic) {
 
 // The help file fills cells 1 to 14000; what it holds beyond them is cut
 // off, and cells it does not reach stay 0.
-void LoadHelpFile(App& app) {
+void LoadHelpFile(App& app, const std::string& fileName) {
   std::fill(app.HelpPages.begin(), app.HelpPages.end(), 0);
-  Uncrunch(app.dos, std::span(app.HelpPages).subspan(1, kHelpCells),
-           app.ProgramDirectory + "kaven.hlp");
+  Uncrunch(app.dos, std::span(app.HelpPages).subspan(1, kHelpCells), fileName);
 }
 
 void HelpViewer(App& app, int& redraw) {

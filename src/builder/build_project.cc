@@ -7,6 +7,7 @@
 #include "builder/build_run.h"
 #include "builder/build_state.h"
 #include "builder/module_list.h"
+#include "console/screen.h"
 #include "dos/files.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"
@@ -53,6 +54,8 @@ void BuildProject(App& app, int& finish) {
   if (!CheckSettings(app, build) || !FillModuleList(app, build) || !AllModulesExist(app, build))
     return;
   RunBuild(app, build, finish);
+  // A build that did not end kaven gives the main screen its own screen.
+  if (finish == 0) EndBuildScreen(app.console);
 }
 
 }  // namespace kaven

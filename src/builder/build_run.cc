@@ -34,7 +34,7 @@ class BuildBatch : public host::BatchObserver {
       ShowModuleName(app_.console, pending_[i]);
       return;
     }
-    ClearScreen(app_.console);
+    ClearBuildScreen(app_.console);
     finish_ = -1;
   }
   void output(std::size_t, std::string_view text) override { WriteText(app_.console, text); }

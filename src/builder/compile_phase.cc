@@ -64,7 +64,7 @@ bool NeedsCompile(Dos& dos, const std::string& entry) {
 }  // namespace
 
 void ShowModuleName(Console& con, const std::string& entry) {
-  ClearScreen(con);
+  ClearBuildScreen(con);
   WriteText(con, "Module name: " + UpperCase(entry));
   WriteLine(con, kLineEnd);
 }

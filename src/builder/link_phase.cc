@@ -101,7 +101,7 @@ void LinkProgram(App& app, const BuildState& build, int& finish) {
     ReportUnwritten(app, error);
     return;
   }
-  ClearScreen(app.console);
+  ClearBuildScreen(app.console);
   finish = -1;
   const int status = RunProgram(app, LinkCommand(build));
   responseFile.remove();

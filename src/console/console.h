@@ -35,6 +35,8 @@ struct Console {
   host::TypeAhead typeAhead;
   host::VideoMode shellMode;
   bool fullScreen = false;
+  // A build's screens show on the shell's screen (ClearBuildScreen).
+  bool buildScreen = false;
   // What was written to standard output on the full screen since it was
   // last cleared.
   std::string transcript;

@@ -41,10 +41,16 @@ void FrameRow(Console& con, int row, int left, int right, int first, int middle,
   PutAt(con, row, right, last, attr);
 }
 
-// Scrolls the page up one row while the cursor is below its last row.
+// Scrolls the page up one row while the cursor is below its last row.  On
+// a build's screen the terminal scrolls with it, once the page as it stands
+// is shown, so that every line written reaches the scrollback.
 void ScrollIfBelow(Console& con) {
   host::TextPage& page = con.page;
   while (page.cursorRow > page.rows) {
+    if (con.buildScreen) {
+      con.present();
+      con.display.scrollBuildScreen();
+    }
     for (int i = 0; i < page.size() - page.cols; ++i) page.set(i, page.get(i + page.cols));
     for (int i = page.size() - page.cols; i < page.size(); ++i) page.set(i, 0x0720);
     --page.cursorRow;
@@ -101,6 +107,20 @@ void ClearScreen(Console& con) {
   }
 }
 
+void ClearBuildScreen(Console& con) {
+  ClearScreen(con);
+  if (!con.fullScreen) return;
+  con.display.clearBuildScreen();
+  con.page.clean();  // the blank page is what the terminal shows now
+  con.buildScreen = true;
+}
+
+void EndBuildScreen(Console& con) {
+  con.buildScreen = false;
+  con.display.endBuildScreen();
+  con.page.damageAll();
+}
+
 void MoveCursor(Console& con, int row, int col) {
   con.page.cursorRow = row;
   con.page.cursorCol = col;
@@ -126,6 +146,7 @@ void SetTextMode(Console& con, int cols, int rows) {
   // its screen back; any other mode is kaven's full screen.
   const bool leaving = con.fullScreen && cols == con.shellMode.cols && rows == con.shellMode.rows;
   con.fullScreen = !leaving;
+  con.buildScreen = false;
   con.page.reset(cols, rows);
   con.page.cursorRow = 1;
   con.page.cursorCol = 1;

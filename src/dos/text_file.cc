@@ -1,5 +1,6 @@
-// Text files of CR LF lines: loading one into the load buffer, and taking
-// its lines out into an array of strings.
+// Text files of lines: loading one into the load buffer, and taking its
+// lines out into an array of strings.  A line ends at CR LF (the DOS line
+// end), or at an LF or a CR alone, as editors on other systems write them.
 #include "dos/text_file.h"
 
 #include <algorithm>
@@ -18,6 +19,14 @@ std::int32_t TextBytes(const std::uint8_t* buffer, std::int32_t size) {
   while (bytes > 0 && buffer[bytes - 1] == 0) --bytes;
   if (bytes > 0 && buffer[bytes - 1] == kEndOfFile) --bytes;
   return bytes;
+}
+
+// The length of the line end at buffer[at]: 2 for CR LF, 1 for an LF or a
+// CR alone, 0 for any other byte.  After a CR, buffer[at + 1] is read.
+std::int32_t LineEndAt(const std::uint8_t* buffer, std::int32_t at) {
+  if (buffer[at] == kLF) return 1;
+  if (buffer[at] != kCR) return 0;
+  return buffer[at + 1] == kLF ? 2 : 1;
 }
 
 // The error the load ends with before the file is read, or 0.
@@ -73,14 +82,19 @@ void TakeLines(Dos& dos, std::vector<std::string>& lines) {
   SplitLines(lines, 0, bytes, count);
 }
 
+// A line end adds a line unless it closes the text: one that reaches past
+// size, or one that ends at size with only the NUL after it.
 int CountLines(const std::uint8_t* buffer, std::int32_t size) {
   if (size <= 0) return 0;
   int lines = 1;
-  for (std::int32_t i = 0; i < size; ++i) {
-    if (buffer[i] != kCR) continue;
-    const bool last = i == size - 1;
-    const bool finalLineEnd = i == size - 2 && buffer[i + 1] == kLF && buffer[i + 2] == 0;
-    if (last || finalLineEnd) break;
+  for (std::int32_t i = 0; i < size;) {
+    const std::int32_t lineEnd = LineEndAt(buffer, i);
+    if (lineEnd == 0) {
+      ++i;
+      continue;
+    }
+    i += lineEnd;
+    if (i > size || (i == size && buffer[size] == 0)) break;
     ++lines;
   }
   return lines;
@@ -92,17 +106,23 @@ std::int32_t TextLength(const std::uint8_t* buffer, std::int32_t size) {
 
 int NextLine(const std::uint8_t* buffer, std::int32_t& offset, std::int32_t end) {
   std::int32_t at = offset;
-  while (at <= end && buffer[at] != kCR) ++at;
+  while (at <= end && buffer[at] != kCR && buffer[at] != kLF) ++at;
   const int length = std::max(at - offset, 0);
-  offset = std::max(at, offset) + 2;
+  // A CR that is the last byte looked at ends its line alone; past the end
+  // there is nothing left to skip.
+  const std::int32_t lineEnd = at < end ? LineEndAt(buffer, at) : at == end ? 1 : 2;
+  offset = std::max(at, offset) + lineEnd;
   return length;
 }
 
+// Each line is followed by the line end NextLine found after it; the line
+// end is looked at only when another line follows.
 void SplitLines(std::vector<std::string>& lines, int first, const std::uint8_t* buffer, int count) {
   for (int i = first; i < first + count && i >= 0 && static_cast<size_t>(i) < lines.size(); ++i) {
     std::string& line = lines[static_cast<size_t>(i)];
     std::copy(buffer, buffer + line.size(), line.begin());
-    buffer += line.size() + 2;
+    buffer += line.size();
+    if (i + 1 < first + count) buffer += LineEndAt(buffer, 0);
   }
 }
 

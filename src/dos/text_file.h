@@ -1,4 +1,5 @@
-// Loading a text file of CR LF lines into an array of strings.
+// Loading a text file of lines (CR LF, LF or CR line ends) into an array
+// of strings.
 #pragma once
 
 #include <cstdint>

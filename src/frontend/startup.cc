@@ -31,9 +31,19 @@ void ReadDefaultDataFile(App& app) {
   if (!ErrorOccurred(app.dos)) app.DataLoaded = true;
 }
 
+// kaven.hlp beside kaven's other files, else where an installed kaven
+// keeps the one it came with.
+std::string HelpFileName(App& app) {
+  const std::string own = app.ProgramDirectory + "kaven.hlp";
+  const std::string installed = app.dos.system.ownFiles().helpDirectory;
+  if (installed.empty() || FileExists(app.dos, own)) return own;
+  return installed + "kaven.hlp";
+}
+
 void ReadHelpFile(App& app) {
-  if (!FileExists(app.dos, app.ProgramDirectory + "kaven.hlp")) return;
-  LoadHelpFile(app);
+  const std::string name = HelpFileName(app);
+  if (!FileExists(app.dos, name)) return;
+  LoadHelpFile(app, name);
   app.HelpLoaded = true;
 }
 
@@ -85,6 +95,10 @@ int Run(App& app, std::string_view commandTail) {
 }  // namespace
 
 std::string WorkOutProgramDirectory(Dos& dos) {
+  if (std::string own = dos.system.ownFiles().directory; !own.empty()) {
+    dos.system.makeOwnDirectory();
+    return own;
+  }
   std::string path = ProgramPath(dos);
   if (path.find(':') == std::string::npos) {
     const char drive = static_cast<char>(CurrentDrive(dos));

@@ -11,7 +11,9 @@ namespace kaven {
 // Runs one kaven program with the given command tail; gives the exit code.
 int RunKaven(App& app, std::string_view commandTail);
 
-// The directory of the running program with its final separator.
+// The directory of kaven's own files with its final separator: the running
+// program's, or the user's own directory of an installed kaven, made if
+// need be.
 std::string WorkOutProgramDirectory(Dos& dos);
 
 }  // namespace kaven

@@ -18,26 +18,32 @@ Switches (upper or lower case):
                  output, end with exit code 0 on success and 50 on failure
   /CO datafile   compile only; with a data file and without /L or /R the
                  build runs unattended as with /C
-  --help         show this text
+  -h, --help     show this text
   --version      show the version
 
 A data file is always datafile.LNK in kaven's own directory; an extension
 or a directory given with the name is ignored.
 
-Files kept in kaven's own directory (the directory of the kaven program):
+Files kept in kaven's own directory: the directory of the kaven program,
+or for an installed kaven $XDG_DATA_HOME/kaven (~/.local/share/kaven),
+which it makes when first run; the help file is then read from there, or
+else from the kaven.hlp installed with kaven.
   linker.lnk     the default data file, read at start-up
   *.lnk          data files, written with F2 and read with F3
   kaven.cfg      the screen colours and the text editor's path
   kaven.hlp      the help screens of F1
 In the current directory: the object files of the compiler, and linktemp,
 the linker's response file, removed again after each link.
-)";
+
+kaven's own directory is now: )";
 
 }  // namespace
 
-std::string InfoText(std::string_view firstArgument) {
+std::string InfoText(std::string_view firstArgument, std::string_view ownDirectory) {
   if (firstArgument == "--version") return std::string(kVersionLine);
-  if (firstArgument == "--help") return std::string(kUsage) + "\n" + std::string(kHelpBody);
+  if (firstArgument == "--help" || firstArgument == "-h")
+    return std::string(kUsage) + "\n" + std::string(kHelpBody) +
+           std::string(ownDirectory.empty() ? "(not known)" : ownDirectory) + "\n";
   return {};
 }
 

@@ -32,14 +32,32 @@ class Display {
 
   // A child program takes the terminal in its normal modes, on kaven's
   // screen, and gives it back; afterwards kaven is on its full screen again
-  // (whichever screen the child left it on), but nothing is known of what the
-  // screen shows, so the next present positions and colours absolutely.
+  // (whichever screen the child left it on; during a build, on the build's
+  // screen), but nothing is known of what the screen shows, so the next
+  // present positions and colours absolutely.
   virtual void releaseForChild() = 0;
   virtual void reclaimAfterChild() = 0;
 
   // Whether a full screen can be shown at all: standard input and standard
   // output are a terminal.
   virtual bool hasTerminal() const = 0;
+
+  // An interactive build shows its screens on the shell's screen, so that
+  // what it and its tools wrote stays there, and in the terminal's
+  // scrollback, after kaven has ended.  Each call moves what the shell's
+  // screen shows into the scrollback and leaves it blank, as a cleared
+  // screen; the page is then known to be blank.  A no-op off the full
+  // screen.
+  virtual void clearBuildScreen() = 0;
+  // The page is about to scroll up a row on a build's screen (its
+  // teletype output reached the bottom): the terminal scrolls with it, so
+  // that the top row goes into the scrollback as it was shown.  The page
+  // must have been presented just before.
+  virtual void scrollBuildScreen() = 0;
+  // Back to kaven's own full screen after a build that did not end kaven;
+  // the next present draws the whole page.  A no-op unless on a build
+  // screen.
+  virtual void endBuildScreen() = 0;
 };
 
 }  // namespace kaven::host

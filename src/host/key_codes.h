@@ -7,7 +7,8 @@
 namespace kaven::key {
 
 // Keys that give a character.
-inline constexpr int kCtrlC = 3, kCtrlE = 5, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+inline constexpr int kCtrlC = 3, kCtrlE = 5, kBackspace = 8, kTab = 9, kEnter = 13, kCtrlZ = 26,
+                     kEsc = 27;
 
 // Keys without a character.
 inline constexpr int kCtrlAt = -3;  // Ctrl+2: the NUL character

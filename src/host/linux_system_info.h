@@ -7,6 +7,24 @@
 
 namespace kaven::host {
 
+// What decides where an installed kaven keeps its files.
+struct InstallFacts {
+  std::string executable;             // the host path of the executable
+  const char* xdgDataHome = nullptr;  // $XDG_DATA_HOME
+  const char* home = nullptr;         // $HOME
+};
+
+// The directories for an executable at PREFIX/bin/NAME with a help file at
+// PREFIX/share/kaven/kaven.hlp: the user's $XDG_DATA_HOME/kaven/ (an unset,
+// empty or relative XDG_DATA_HOME counts as ~/.local/share) and
+// PREFIX/share/kaven/.  Both empty for any other executable, or when
+// neither variable names a directory.
+OwnFiles FindOwnFiles(const InstallFacts& facts);
+
+// The directory kaven keeps its files in, as a host path with its final
+// separator, for telling the user; empty when the kernel does not say.
+std::string OwnDirectoryInUse();
+
 class LinuxSystemInfo : public SystemInfo {
  public:
   // kaven stands in for DOS 6.22, the last of the line.
@@ -16,6 +34,8 @@ class LinuxSystemInfo : public SystemInfo {
   // The executable as the kernel reports it, with the drive in front:
   // "C:/work/main/build/kaven".  Empty when the kernel does not say.
   std::string programPath() override;
+  OwnFiles ownFiles() override;
+  void makeOwnDirectory() override;
 };
 
 }  // namespace kaven::host

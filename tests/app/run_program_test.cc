@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/keyboard.h"
+#include "console/screen.h"
 #include "support/empty_disk.h"
 #include "support/fake_runner.h"
 #include "support/headless.h"
@@ -119,6 +121,45 @@ TEST(RunProgram, ConsecutiveCommandsEachStartTheirOwnProgram) {
     if (e.starts_with("run ")) runs.push_back(e);
   EXPECT_EQ(runs, (Events{"run /host/C:\\A\\LONGER\\NAME.EXE <x>", "run /host/B.EXE <>",
                           "run /host/C:\\MIDDLE.EXE <y z>"}));
+}
+
+// A child on a cleared screen starts with the cursor shown at the top left,
+// even from a screen of kaven's that hides it; kaven's own cursor is as it
+// was once the child has ended.  So for one program and for a batch.
+TEST(RunProgram, AChildStartsWithTheCursorShownAtTheTopOfTheClearedScreen) {
+  struct Seen {
+    int row = 0, col = 0;
+    bool hidden = true;
+  };
+  const auto check = [](auto run) {
+    Fixture f;
+    std::vector<Seen> seen;
+    f.programs.onRun = [&](const test::FakeRunner::Run&) {
+      const host::TextPage& page = f.app.console.page;
+      seen.push_back({page.cursorRow, page.cursorCol, page.cursorHidden()});
+    };
+    MoveCursor(f.app.console, 24, 30);
+    HideCursor(f.app.console);
+    ClearScreen(f.app.console);
+    run(f.app);
+    ASSERT_FALSE(seen.empty());
+    for (const Seen& s : seen) {
+      EXPECT_EQ(s.row, 1);
+      EXPECT_EQ(s.col, 1);
+      EXPECT_FALSE(s.hidden);
+    }
+    EXPECT_TRUE(f.app.console.page.cursorHidden());
+  };
+  check([](App& app) { EXPECT_EQ(RunProgram(app, "C:\\EDIT.EXE"), 0); });
+  check([](App& app) {
+    const ProgramCall calls[] = {{"BC.EXE A.BAS;"}, {"BC.EXE B.BAS;"}};
+    struct Quiet : host::BatchObserver {
+      void starting(std::size_t) override {}
+      void output(std::size_t, std::string_view) override {}
+      bool ended(std::size_t, int) override { return true; }
+    } observer;
+    RunPrograms(app, calls, {}, observer);
+  });
 }
 
 }  // namespace

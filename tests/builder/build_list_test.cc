@@ -41,6 +41,10 @@ TEST_F(ModuleListTest, TheLinesOfTheListAreTheModules) {
       {"C:UTIL.BAS\r\nLIB\\X.BAS\r\nLIB/Y.BAS\r\nA.BAS\r\n",  // a drive or a directory: as written
        {"C:UTIL.BAS;", "LIB\\X.BAS;", "LIB/Y.BAS;", "SRC\\A.BAS;"}},
       {"a.bas\r\n", {"SRC\\a.bas;"}},  // not upper-cased
+      // A list written with Linux (LF) or old Mac (CR) line ends.
+      {"A.BAS\nB.BAS\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
+      {"A.BAS\rB.BAS\r", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
+      {"A.BAS\nB.BAS\n\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
   };
   for (const ListCase& c : cases) {
     dir.write("SRC/PROG.MAK", c.list);

@@ -23,6 +23,10 @@ TEST_F(TabTest, ASuccessfulBuildEndsTheLoop) {
   EXPECT_EQ(tools.Compiled(), std::vector<std::string>{"SRC\\PROG.BAS;"});
   EXPECT_EQ(tools.Linked().size(), 1u);
   EXPECT_FALSE(h.keys.exhausted);
+  // The build's screens, the compile's and the link's, were on the shell's
+  // screen, and kaven ends there, leaving them in view.
+  EXPECT_EQ(h.display.buildClears, 2);
+  EXPECT_TRUE(h.display.buildScreen);
 }
 
 TEST_F(TabTest, AFailedBuildGoesBackToEditingTheSameField) {
@@ -37,6 +41,10 @@ TEST_F(TabTest, AFailedBuildGoesBackToEditingTheSameField) {
   EXPECT_EQ(waits.page(2).cursorCol, kValueColumn);
   EXPECT_FALSE(h.keys.exhausted);
   EXPECT_TRUE(tools.Linked().empty());
+  // The status line was drawn on the build's screen, under the output; the
+  // main screen came back on kaven's own.
+  EXPECT_EQ(h.display.buildClears, 1);
+  EXPECT_FALSE(h.display.buildScreen);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Loading a text file of CR LF lines and taking its lines.
+// Loading a text file of lines and taking its lines.
 #include "dos/text_file.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,20 @@ TEST_F(TextFileTest, LinesOfAFile) {
       {"A\x1A", 1, {"A"}},
       {"\r\n", 1, {""}},
       {"\r\n\r\nX", 3, {"", "", "X"}},
-      {"A\nB\r\nC", 2, {"A\nB", "C"}},   // an LF without a CR stays in the line
-      {"A\rB\r\nC", 3, {"A", "", "C"}},  // the byte after a CR is dropped, whatever it is
+      // An LF or a CR alone ends a line too, also mixed with CR LF.
+      {"ONE\nTWO\n", 2, {"ONE", "TWO"}},
+      {"ONE\nTWO", 2, {"ONE", "TWO"}},
+      {"ONE\rTWO\r", 2, {"ONE", "TWO"}},
+      {"ONE\rTWO", 2, {"ONE", "TWO"}},
+      {"A\nB", 2, {"A", "B"}},
+      {"A\rB", 2, {"A", "B"}},
+      {"\n\nX", 3, {"", "", "X"}},
+      {"\r\rX\r", 3, {"", "", "X"}},
+      {"A\n\n", 2, {"A", ""}},
+      {"A\nB\r\nC", 3, {"A", "B", "C"}},
+      {"A\rB\r\nC", 3, {"A", "B", "C"}},
+      {"A\n\rB", 3, {"A", "", "B"}},  // LF CR is two line ends
+      {"ONE\nTWO\n\x1A", 3, {"ONE", "TWO", "unset"}},
       {"TAB\tLINE \r\n  indented\r\n", 2, {"TAB\tLINE ", "  indented"}},
       {"M\0D\r\nE"s, 2, {"M\0D"s, "E"}},
   };
@@ -147,7 +159,9 @@ TEST(TextLines, CountLines) {
   const Case cases[] = {{"", 0, 0},           {"ABC", 3, 1},        {"A\r", 2, 1},
                         {"A\r\n", 3, 1},      {"A\r\nB", 4, 2},     {"A\r\n\x1A", 4, 2},
                         {"A\rB", 3, 2},       {"\r\r\r", 3, 3},     {"A\r\nB\r\n", 6, 2},
-                        {"A\r\nB\r\n", 5, 2}, {"A\r\nB\r\n", 4, 2}, {"ABC", -4, 0}};
+                        {"A\r\nB\r\n", 5, 2}, {"A\r\nB\r\n", 4, 2}, {"ABC", -4, 0},
+                        {"A\nB\n", 4, 2},     {"A\nB", 2, 2},       {"A\n", 2, 1},
+                        {"\n\n\n", 3, 3},     {"A\rB\r", 4, 2},     {"A\n\r", 3, 2}};
   for (const Case& c : cases) {
     const std::string buffer = c.bytes + '\0';
     EXPECT_EQ(CountLines(reinterpret_cast<const std::uint8_t*>(buffer.data()), c.size), c.want)
@@ -185,6 +199,17 @@ TEST(TextLines, NextLineAndSplitLines) {
   EXPECT_EQ(lines, (std::vector<std::string>{"keep", "AB", "CDE", "F"}));
   SplitLines(lines, 3, bytes, 5);  // never past the end of lines
   EXPECT_EQ(lines[3], "A");
+
+  const std::string mixed = "AB\nC\rDE\r\nF";
+  const auto* mixedBytes = reinterpret_cast<const std::uint8_t*>(mixed.data());
+  offset = 0;
+  const std::int32_t mixedEnd = static_cast<std::int32_t>(mixed.size()) - 1;
+  std::vector<std::string> taken;
+  for (int i = 0; i < 4; ++i)
+    taken.push_back(std::string(static_cast<size_t>(NextLine(mixedBytes, offset, mixedEnd)), '.'));
+  EXPECT_EQ(offset, static_cast<std::int32_t>(mixed.size()) + 2);
+  SplitLines(taken, 0, mixedBytes, 4);
+  EXPECT_EQ(taken, (std::vector<std::string>{"AB", "C", "DE", "F"}));
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ class KavenTerm:
         """The screen as text, one line a row, trailing blanks removed."""
         return self._tmux("capture-pane", "-p", "-t", "kaven")
 
+    def history(self):
+        """The terminal's scrollback and the screen under it, as text."""
+        return self._tmux("capture-pane", "-p", "-S", "-", "-E", "-", "-t", "kaven")
+
     def lines(self):
         """The rows of the screen, each padded to the full width."""
         rows = self.text().split("\n")[: self.rows]

@@ -60,14 +60,30 @@ def test_a_failed_compile_is_told_under_the_compilers_output(k):
     assert k.wait_exit() == 0
 
 
-def test_a_successful_build_ends_kaven_and_gives_the_shell_its_screen_back(k):
+def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_screen(k):
     d = demo(k)
     k.start(cwd=d)
     k.wait_for(TITLE)
     k.keys("Tab")
     assert k.wait_exit(timeout=30) == 0
-    k.wait_for("shell text before kaven")
-    assert TITLE not in k.text()
+    assert not k.on_alternate_screen()
+    screen = k.text()
+    assert TITLE not in screen
+    # The last screen, the link's, stays on the shell's screen; every
+    # module's screen before it went into the scrollback, under what the
+    # shell had written before kaven.
+    assert "LINK.EXE - kaven's sample linker" in screen, screen
+    history = k.history()
+    assert history.index("shell text before kaven") < history.index("Module name: "), history
+    for module in ("DEMO", "GREET", "SQUARES", "BANNER"):
+        assert "Module name: " + (setting(d, 3) + "\\" + module + ".BAS").upper() in history, module
+    assert history.count("BC.EXE - kaven's sample compiler") == 4, history
+    # The shell goes on on the row after the linker's last line, not over it.
+    rows = screen.split("\n")
+    last = max(n for n, row in enumerate(rows) if row.strip())
+    assert rows[last].startswith("Written: run file DEMO.EXE"), screen
+    x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
+    assert (int(y), int(x)) == (last + 1, 0), (x, y, screen)
     assert os.path.exists(os.path.join(d, "DEMO.EXE"))
     assert not os.path.exists(os.path.join(d, "linktemp"))
     for module in ("DEMO", "GREET", "SQUARES", "BANNER"):

@@ -78,8 +78,12 @@ def tool_pid(k, work, tool):
                             "the process id of " + tool))
 
 
-def assert_shell_back(k):
-    k.wait_until(lambda: BEFORE in k.text(), "the shell's screen")
+def assert_shell_back(k, after_build=False):
+    """The shell's screen with the shell's modes.  A build shows its screens
+    on the shell's screen, so after one what the shell had shown is in the
+    scrollback above the build's output."""
+    shown = k.history if after_build else k.text
+    k.wait_until(lambda: BEFORE in shown(), "the shell's screen")
     assert TITLE not in k.text()
     assert not k.on_alternate_screen()
     modes = k.stty().split()
@@ -117,7 +121,7 @@ def test_sigterm_and_sighup_during_a_compile_or_the_link_end_the_tool_and_kaven(
             assert not os.path.exists(os.path.join(work, "linktemp")), (sig, args, tool)
             assert not os.path.exists(os.path.join(work, "PROG.EXE"))
             if not args:
-                assert_shell_back(run)
+                assert_shell_back(run, after_build=True)
 
 
 def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
@@ -227,13 +231,16 @@ exit 1
     k.wait_for(TITLE)
     k.keys("Tab")
     k.wait_for("press any key")
-    assert k.on_alternate_screen()
+    # The build's screen is the shell's: the status line stands under what
+    # the compiler wrote there, and a key brings kaven's own screen back.
+    assert "compiler on the shell screen" in k.text()
+    assert not k.on_alternate_screen()
     k.keys("Enter")
     k.wait_for(TITLE)
     assert k.on_alternate_screen()
     k.keys("Escape")
     assert k.wait_exit() == 0
-    assert_shell_back(k)
+    assert_shell_back(k, after_build=True)
 
 
 def test_help_and_version_to_an_unwritable_output_fail_with_a_message(k):

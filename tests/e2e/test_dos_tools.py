@@ -181,6 +181,20 @@ def sigterm_ends_a_batch_build_and_its_dosbox(k, p):
     k.wait_until(lambda: not glob.glob(p.path("KV*")), "the private directory to go", 10)
 
 
+def long_output_stays_in_the_scrollback(k, p):
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert not k.on_alternate_screen()
+    # Forty lines of one module: more than a screen, every one of them in
+    # the terminal's scrollback, in order, after kaven has ended.
+    history = [line.rstrip() for line in k.history().split("\n")]
+    said = [line for line in history if line.startswith("util line ")]
+    assert said == ["util line %d" % n for n in range(1, 41)], history
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+
+
 test_batch_build_succeeds = with_project("SAY util compiled\r\n", batch_build_succeeds)
 test_build_from_my_game_shows_each_module_as_it_starts = with_project(
     "SLOW 40\r\n", build_from_my_game_shows_each_module_as_it_starts, long_names=True)
@@ -199,6 +213,10 @@ test_compiler_message_stays_under_the_status_line = with_project(
     compiler_message_stays_under_the_status_line)
 test_ctrl_c_breaks_off_a_hanging_compiler = with_project(
     "SAY still going\r\nHANG\r\n", ctrl_c_breaks_off_a_hanging_compiler)
+
+test_long_output_stays_in_the_scrollback = with_project(
+    "".join("SAY util line %d\r\n" % n for n in range(1, 41)),
+    long_output_stays_in_the_scrollback)
 
 if __name__ == "__main__":
     run_tests(globals())

@@ -89,6 +89,8 @@ def test_alt_e_runs_the_editor_set_with_ctrl_e_on_the_whole_terminal(k):
     set_editor(k, "fakeed")
     k.keys("M-e")
     k.wait_for("FAKE EDITOR with 0 arguments")
+    # An editor that writes lines starts at the top of the cleared screen.
+    assert k.row(1).startswith("FAKE EDITOR with 0 arguments"), k.text()
     screen = k.text()
     assert TITLE not in screen and "Path to BC.EXE" not in screen, screen
     k.wait_until(lambda: os.path.exists(os.path.join(d, "editor-stty")), "the editor's stty")

@@ -20,8 +20,12 @@ def data_file(**settings):
     return b"".join(settings.get("s%d" % n, "").encode().ljust(45) for n in range(1, FIELDS + 1))
 
 
-def assert_shell_back(k):
-    k.wait_until(lambda: BEFORE in k.text(), "the shell's screen")
+def assert_shell_back(k, after_a_build=False):
+    # A build leaves what it wrote on the shell's screen: the shell's own
+    # text is then in the scrollback above it.
+    shown = k.history if after_a_build else k.text
+    k.wait_until(lambda: BEFORE in shown(), "the shell's screen")
+    assert not k.on_alternate_screen()
     assert TITLE not in k.text()
     modes = k.stty().split()
     for mode in ("echo", "icanon", "isig", "icrnl", "opost"):
@@ -94,7 +98,7 @@ def test_a_compiler_killed_with_sigkill_is_a_failed_module(k):
     k.wait_for(TITLE)
     k.keys("Escape")
     assert k.wait_exit() == 0
-    assert_shell_back(k)
+    assert_shell_back(k, after_a_build=True)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kaventerm import run_tests  # noqa: E402
@@ -99,9 +100,17 @@ def test_a_terminal_too_small_gets_a_notice_until_it_is_large_enough(k):
     k.resize(70, 20)
     k.wait_for("kaven needs a terminal of at least 80 x 25; this one is 70 x 20")
     assert TITLE not in k.text()
+    # Keys typed behind the notice do nothing: no text in the field, no
+    # build, no end.
+    k.type("lost")
+    k.keys("Tab", "Escape", "F1")
+    time.sleep(0.5)
+    assert not os.path.exists(k.rc_file), "kaven ended behind the notice"
+    assert "kaven needs a terminal" in k.text()
     k.resize(100, 30)
     k.wait_for(TITLE)
-    k.wait_at(7, 32, "kept")
+    k.wait_at(7, 32, "kept    ")
+    assert "lost" not in k.text() and "Help file not found" not in k.text()
     assert "kaven needs" not in k.text()
     # kaven draws in the top left corner; the rest stays empty.
     assert k.at(1, 82, 19) == " " * 19 and k.row(26).strip() == ""

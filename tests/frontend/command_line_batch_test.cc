@@ -185,5 +185,21 @@ TEST(BatchModeTest, AReadOnlySourceStaysReadOnlyAndIsMarkedCompiled) {
   }
 }
 
+// -h prints what --help prints, names kaven's directory (the program's own
+// here, where nothing is installed) and ends with exit code 0.
+TEST(BatchModeTest, DashHPrintsTheHelp) {
+  BatchFixture f;
+  f.run({"--help"});
+  const std::string help = f.output;
+  EXPECT_EQ(f.exitCode, 0);
+  EXPECT_TRUE(help.ends_with("now: " + (f.dir.path() / "prog").string() + "/\n")) << help;
+  f.run({"-h"});
+  EXPECT_EQ(f.exitCode, 0);
+  EXPECT_EQ(f.output, help);
+  f.run({"/h"});  // a wrong command line keeps its usage line
+  EXPECT_EQ(f.exitCode, 50);
+  EXPECT_EQ(f.output, kUsage);
+}
+
 }  // namespace
 }  // namespace kaven

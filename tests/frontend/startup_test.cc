@@ -139,5 +139,38 @@ TEST(StartupTest, WithoutATerminalTheMainScreenIsRefusedWithExitCode50) {
   });
 }
 
+// An installed kaven keeps its files in the user's directory, made at
+// start-up, and reads the help file there before the one installed with it.
+TEST(StartupTest, AnInstalledKavenUsesTheUsersDirectoryAndTheInstalledHelp) {
+  for (const bool ownHelp : {false, true}) {
+    test::TestApp t;
+    t.system.own = {.directory = t.dir.dos() + "user/", .helpDirectory = t.dir.dos() + "share/"};
+    std::string bytes(585, ' ');
+    bytes.replace(0, 6, "C:\\OWN");
+    t.dir.write("user/linker.lnk", bytes);
+    t.dir.write("linker.lnk", std::string(585, 'x'));  // beside the program: not read
+    t.dir.write("share/kaven.hlp", "B\x1F");
+    if (ownHelp) t.dir.write("user/kaven.hlp", "A\x1F");
+    std::string row7;
+    t.keys.onWait = [&] { row7 = RowText(t.con(), 7, 32, 6); };
+    t.keys.type({key::kEsc});
+    EXPECT_EQ(RunKaven(t.app, ""), 0);
+    EXPECT_EQ(t.app.ProgramDirectory, t.dir.dos() + "user/");
+    EXPECT_EQ(t.system.directoriesMade, 1);
+    EXPECT_EQ(row7, "C:\\OWN");
+    EXPECT_TRUE(t.app.HelpLoaded);
+    EXPECT_EQ(t.app.HelpPages[1], ownHelp ? 0x1F41 : 0x1F42) << ownHelp;
+  }
+}
+
+TEST(StartupTest, AKavenNotInstalledKeepsItsFilesBesideIt) {
+  test::TestApp t;
+  t.keys.type({key::kEsc});
+  EXPECT_EQ(RunKaven(t.app, ""), 0);
+  EXPECT_EQ(t.app.ProgramDirectory, t.dir.dos());
+  EXPECT_EQ(t.system.directoriesMade, 0);
+  EXPECT_FALSE(t.app.HelpLoaded);
+}
+
 }  // namespace
 }  // namespace kaven

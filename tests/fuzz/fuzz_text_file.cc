@@ -1,7 +1,8 @@
 // The text-file loader on any bytes: LoadTextFile counts the lines, and
 // TakeLines fills an array of that many (or, by choice, fewer) elements.
-// Every line taken is the run of bytes before a CR, the lines follow one
-// another through the file with the two bytes after each CR skipped, an
+// Every line taken is the run of bytes before a line end (CR LF, or an LF
+// or a CR alone), the lines follow one another through the file with each
+// line end skipped, an
 // array that is too small is left alone with error 100, and an array of the
 // count loaded is never too small.
 //
@@ -22,6 +23,23 @@ namespace {
 // No line holds a CR, so no line taken can look like an element not filled.
 const std::string kUnset = "\r";
 
+// The length of the line end at file[at]: 2 for CR LF, 1 for an LF or a CR
+// alone, 0 for no line end.
+size_t LineEndAt(const std::string& file, size_t at) {
+  if (at >= file.size() || (file[at] != '\r' && file[at] != '\n')) return 0;
+  return file.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+}
+
+int LineEnds(const std::string& file) {
+  int ends = 0;
+  for (size_t at = 0; at < file.size();) {
+    const size_t lineEnd = LineEndAt(file, at);
+    ends += lineEnd > 0;
+    at += std::max<size_t>(lineEnd, 1);
+  }
+  return ends;
+}
+
 void CheckLines(const std::string& file, const std::vector<std::string>& lines) {
   size_t filled = 0;
   while (filled < lines.size() && lines[filled] != kUnset) ++filled;
@@ -31,18 +49,18 @@ void CheckLines(const std::string& file, const std::vector<std::string>& lines) 
   size_t i = 0;
   for (; i < filled; ++i) {
     const std::string& line = lines[i];
-    KAVEN_FUZZ_CHECK(line.find('\r') == std::string::npos, "a line ends at a CR");
+    KAVEN_FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos, "a line ends at a line end");
     const bool atItsPlace =
         offset >= file.size()
             ? line.empty()
             : offset + line.size() <= file.size() && file.compare(offset, line.size(), line) == 0;
     KAVEN_FUZZ_CHECK(atItsPlace, "line " + std::to_string(i) + " is the file's bytes at its place");
     offset += line.size();
-    if (offset >= file.size() || file[offset] != '\r') break;
-    offset += 2;  // the CR, and the byte after it whatever it is
+    const size_t lineEnd = LineEndAt(file, offset);
+    if (lineEnd == 0) break;
+    offset += lineEnd;
   }
-  // A CR that came as the byte after a CR was counted as a line end too:
-  // the lines it adds after the last one are empty.
+  // Any lines after the last one the text holds are empty.
   for (++i; i < filled; ++i) KAVEN_FUZZ_CHECK(lines[i].empty(), "lines after the text are empty");
 }
 
@@ -66,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   KAVEN_FUZZ_CHECK(dos.error == 0 && count >= 1, "a file of bytes loads");
-  KAVEN_FUZZ_CHECK(count <= static_cast<int>(std::count(file.begin(), file.end(), '\r')) + 1);
+  KAVEN_FUZZ_CHECK(count <= LineEnds(file) + 1, "no more lines than line ends allow");
 
   std::vector<std::string> lines(static_cast<size_t>(std::max(count - fewer, 0)), kUnset);
   TakeLines(dos, lines);

@@ -26,6 +26,9 @@ class HeadlessDisplay : public Display {
   int shellClears = 0;
   int children = 0;
   bool terminal = true;
+  bool buildScreen = false;  // on the shell's screen for a build
+  int buildClears = 0;
+  int buildScrolls = 0;
 
   VideoMode initialMode() const override { return startMode; }
   void setMode(VideoMode m, bool full) override {
@@ -40,6 +43,13 @@ class HeadlessDisplay : public Display {
   void releaseForChild() override { ++children; }
   void reclaimAfterChild() override {}
   bool hasTerminal() const override { return terminal; }
+  void clearBuildScreen() override {
+    if (!fullScreen) return;
+    buildScreen = true;
+    ++buildClears;
+  }
+  void endBuildScreen() override { buildScreen = false; }
+  void scrollBuildScreen() override { buildScrolls += buildScreen; }
 };
 
 // Keys arrive in batches: each wait of the program delivers the next batch,
@@ -109,8 +119,12 @@ class FixedSystem : public SystemInfo {
  public:
   int version = 622;
   std::string path = "C:\\KAVEN\\KAVEN.EXE";
+  OwnFiles own;
+  int directoriesMade = 0;
   int dosVersion() override { return version; }
   std::string programPath() override { return path; }
+  OwnFiles ownFiles() override { return own; }
+  void makeOwnDirectory() override { ++directoriesMade; }
 };
 
 }  // namespace kaven::host

@@ -262,7 +262,7 @@ TEST(HelpPagesTest, LoadHelpFileDecodesTheCrunchedPages) {
   const Cells cells = HelpSourceCells(palette);
   test::TestApp f;
   WriteHelpFile(f, CrunchCells(cells));
-  LoadHelpFile(f.app);
+  LoadHelpFile(f.app, f.app.ProgramDirectory + "kaven.hlp");
   EXPECT_EQ(f.app.dos.error, 0);
   ASSERT_EQ(f.app.HelpPages.size(), static_cast<size_t>(kHelpCells + 1));
   EXPECT_EQ(f.app.HelpPages[0], 0);
@@ -292,7 +292,7 @@ TEST(HelpPagesTest, LoadHelpFileCutsOffAndClears) {
     test::TestApp f;
     std::fill(f.app.HelpPages.begin(), f.app.HelpPages.end(), 0x4E58);  // an earlier load
     WriteHelpFile(f, CrunchCells(cells));
-    LoadHelpFile(f.app);
+    LoadHelpFile(f.app, f.app.ProgramDirectory + "kaven.hlp");
     ASSERT_EQ(f.app.HelpPages.size(), static_cast<size_t>(kHelpCells + 1));
     EXPECT_EQ(f.app.HelpPages[0], 0);
     for (int i = 1; i <= kHelpCells; ++i) {

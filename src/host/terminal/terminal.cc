@@ -41,6 +41,7 @@ struct Emergency {
   volatile sig_atomic_t resumed = 0;
   char leave[512] = {};  // attributes, cursor, normal screen
   std::size_t leaveLength = 0;
+  std::size_t releaseLength = 0;  // the part before the normal screen
   struct termios shell = {};
   bool haveShell = false;
   int ttyFd = -1;
@@ -52,7 +53,8 @@ Emergency g;
 
 // Async-signal-safe: the terminal as the shell had it.
 void RestoreForShell() {
-  if (g.onAltScreen || g.rawModes) WriteAll(kOutputFd, std::string_view(g.leave, g.leaveLength));
+  if (g.onAltScreen || g.rawModes)
+    WriteAll(kOutputFd, std::string_view(g.leave, g.onAltScreen ? g.leaveLength : g.releaseLength));
   if (g.rawModes && g.haveShell) tcsetattr(g.ttyFd, TCSANOW, &g.shell);
   g.onAltScreen = 0;
   g.rawModes = 0;
@@ -172,6 +174,7 @@ Terminal::Terminal() {
   g.haveShell = ttyFd_ >= 0 && tcgetattr(ttyFd_, &g.shell) == 0;
   const std::string leave = renderer_->releaseBytes() + caps_.rmcup;
   g.leaveLength = std::min(leave.size(), sizeof g.leave);
+  g.releaseLength = std::min(renderer_->releaseBytes().size(), g.leaveLength);
   std::memcpy(g.leave, leave.data(), g.leaveLength);
 
   int wake[2];
@@ -271,12 +274,53 @@ void Terminal::leaveFullScreen() {
   std::string bytes;
   renderer_->release(bytes);
   send(bytes);
-  send(caps_.rmcup);
+  // Leaving from the shell's screen keeps what the build wrote there, and
+  // the cursor where the last tool left it.
+  if (!shellScreen_) send(caps_.rmcup);
   flush();
   g.onAltScreen = 0;
   setShellModes();
   fullScreen_ = false;
   released_ = false;
+  shellScreen_ = false;
+}
+
+void Terminal::scrollShellScreen() {
+  if (!fullScreen_) return;
+  SignalBlock block;
+  send(caps_.sgr0);
+  if (!shellScreen_) {
+    send(caps_.rmcup);
+    g.onAltScreen = 0;
+    shellScreen_ = true;
+  }
+  // A line feed on the last row for every row of the screen moves all it
+  // shows up into the scrollback.
+  send(ExpandCap(caps_.cup, rows_ - 1, 0));
+  send(std::string(static_cast<std::size_t>(rows_), '\n'));
+  send(ExpandCap(caps_.cup, 0, 0));
+  renderer_->cleared();
+  flush();
+}
+
+void Terminal::scrollShellScreenUp() {
+  if (!onShellScreen()) return;
+  SignalBlock block;
+  send(caps_.sgr0);
+  send(ExpandCap(caps_.cup, rows_ - 1, 0));
+  send("\n");
+  renderer_->scrolledUp();
+  flush();
+}
+
+void Terminal::returnToAlternateScreen() {
+  if (!fullScreen_ || !shellScreen_) return;
+  SignalBlock block;
+  send(caps_.smcup);
+  g.onAltScreen = 1;
+  shellScreen_ = false;
+  clearScreen();
+  flush();
 }
 
 void Terminal::release() {
@@ -297,7 +341,9 @@ void Terminal::reclaim() {
   if (!fullScreen_ || !released_) return;
   SignalBlock block;
   setRaw();
-  send(caps_.smcup);
+  // After every child kaven is on its own screen again, whichever screen the
+  // child left it on; a build's own screens are the shell's.
+  if (!shellScreen_) send(caps_.smcup);
   renderer_->forget();
   released_ = false;
   readSize();
@@ -331,8 +377,10 @@ unsigned Terminal::takeEvents() {
   if ((events & kResumed) && raw()) {
     SignalBlock block;
     setRaw();
-    send(caps_.smcup);
-    g.onAltScreen = 1;
+    if (!shellScreen_) {
+      send(caps_.smcup);
+      g.onAltScreen = 1;
+    }
     renderer_->forget();
   }
   if (events) readSize();

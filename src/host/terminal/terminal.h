@@ -52,6 +52,19 @@ class Terminal {
   // Sends the attribute reset and the clear; the renderer forgets.
   void clearScreen();
 
+  // A build writes on the shell's normal screen (in kaven's modes), so that
+  // what it wrote stays there, and in the scrollback, after kaven ends.
+  // Each call scrolls what that screen shows up into the scrollback and
+  // leaves it blank with the cursor at the top left.
+  void scrollShellScreen();
+  // Scrolls the whole shell's screen up a row, its top row going into the
+  // scrollback; the renderer's knowledge of the cells moves up with it.
+  void scrollShellScreenUp();
+  // Back from the shell's screen to the alternate screen, cleared.
+  void returnToAlternateScreen();
+  // kaven's full screen is shown on the shell's screen for a build.
+  bool onShellScreen() const { return fullScreen_ && shellScreen_; }
+
   // Stops kaven as Ctrl+Z does; returns after the resume.
   void suspend();
 
@@ -79,6 +92,7 @@ class Terminal {
   std::string buffer_;
   bool fullScreen_ = false;
   bool released_ = false;
+  bool shellScreen_ = false;
   int cols_ = 80, rows_ = 25;
 };
 

@@ -10,6 +10,7 @@ void TerminalDisplay::setMode(VideoMode mode, bool fullScreen) {
   } else {
     if (t_.fullScreen()) t_.leaveFullScreen();
     haveLast_ = false;
+    noticeShown_ = false;
   }
 }
 
@@ -26,7 +27,12 @@ void TerminalDisplay::present(TextPage& page) {
     return;
   }
   if (t_.released()) return;  // a child has the terminal: the damage waits
-  if (repaint_) {
+  // On a build's screen the cursor stays where the last tool left it while
+  // kaven has nothing new to show, so that kaven's end leaves the shell's
+  // prompt under the tools' output.
+  if (t_.onShellScreen() && unchangedSinceLast(page)) return;
+  // A repaint would wipe what the tools wrote: it waits for the full screen.
+  if (repaint_ && !t_.onShellScreen()) {
     repaint_ = false;
     noticeShown_ = false;
     t_.clearScreen();
@@ -45,8 +51,32 @@ void TerminalDisplay::serviceEvents() {
   present(page);
 }
 
+bool TerminalDisplay::unchangedSinceLast(const TextPage& page) const {
+  for (int row = 0; row < page.rows; ++row)
+    if (page.rowDirty(row)) return false;
+  return haveLast_ && page.cursorRow == last_.cursorRow && page.cursorCol == last_.cursorCol &&
+         page.cursorStart == last_.cursorStart && page.cursorEnd == last_.cursorEnd;
+}
+
+void TerminalDisplay::clearBuildScreen() {
+  t_.scrollShellScreen();
+  last_.reset(mode_.cols, mode_.rows);
+  haveLast_ = false;
+}
+
+void TerminalDisplay::scrollBuildScreen() {
+  if (!t_.onShellScreen() || t_.released()) return;
+  t_.scrollShellScreenUp();
+}
+
+void TerminalDisplay::endBuildScreen() {
+  if (!t_.onShellScreen()) return;
+  t_.returnToAlternateScreen();
+  repaint_ = true;
+}
+
 void TerminalDisplay::draw(TextPage& page) {
-  if (tooSmall()) {
+  if (tooSmall() && !t_.onShellScreen()) {
     if (!noticeShown_) showNotice();
   } else {
     bytes_.clear();

@@ -20,13 +20,20 @@ class TerminalDisplay : public Display {
   void releaseForChild() override { t_.release(); }
   void reclaimAfterChild() override { t_.reclaim(); }
   bool hasTerminal() const override { return t_.inputIsTerminal() && t_.outputIsTerminal(); }
+  void clearBuildScreen() override;
+  void scrollBuildScreen() override;
+  void endBuildScreen() override;
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
   // resume into the full screen, the last page is drawn again.
   void serviceEvents();
 
+  // The notice of a terminal too small for the page is what it shows.
+  bool noticeShown() const { return noticeShown_; }
+
  private:
   bool tooSmall() const { return t_.cols() < mode_.cols || t_.rows() < mode_.rows; }
+  bool unchangedSinceLast(const TextPage& page) const;
   void noteEvents(unsigned events);
   void draw(TextPage& page);
   void showNotice();

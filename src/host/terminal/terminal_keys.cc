@@ -3,20 +3,50 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/key_codes.h"
 
 namespace kaven::host {
 namespace {
 
-constexpr std::int16_t kCtrlZ = 26;
 // Reads at one go before the decoder catches up; a paste of any length
 // arrives over several polls.
 constexpr int kMaxReads = 16;
 
+constexpr std::chrono::milliseconds kDefaultEscWait{40};
+constexpr long kLongestEscWait = 60000;
+
 }  // namespace
 
+std::chrono::milliseconds EscWait(const char* escDelay) {
+  if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscWait;
+  const char* end = escDelay + std::strlen(escDelay);
+  long ms = 0;
+  const auto [stop, error] = std::from_chars(escDelay, end, ms);
+  if (stop != end || ms < 0) return kDefaultEscWait;  // not a number of milliseconds
+  if (error == std::errc::result_out_of_range) ms = kLongestEscWait;
+  return std::chrono::milliseconds(std::min(ms, kLongestEscWait));
+}
+
+void RouteKeys(TypeAhead& decoded, TypeAhead& buffer, const KeyRoute& route) {
+  while (!decoded.empty()) {
+    const std::int16_t code = decoded.front();
+    decoded.pop_front();
+    if (code == key::kCtrlZ && route.holdsTerminal) route.suspend();
+    else if (!route.noticeShown) buffer.push_back(code);
+  }
+}
+
 TerminalKeys::TerminalKeys(Terminal& terminal, TerminalDisplay& display)
-    : t_(terminal), display_(display), decoder_(terminal.utf8()) {
+    : t_(terminal),
+      display_(display),
+      decoder_(terminal.utf8()),
+      escWait_(EscWait(std::getenv("ESCDELAY"))) {
   for (const auto& [sequence, code] : terminal.caps().keys) decoder_.addSequence(sequence, code);
 }
 
@@ -41,24 +71,18 @@ void TerminalKeys::readAvailable() {
   }
 }
 
-// Ctrl+Z stops kaven in its full screen; every other key goes to the buffer.
 void TerminalKeys::take(TypeAhead& buffer) {
-  while (!decoded_.empty()) {
-    const std::int16_t code = decoded_.front();
-    decoded_.pop_front();
-    if (code == kCtrlZ && t_.raw()) {
-      t_.suspend();
-      display_.serviceEvents();
-    } else {
-      buffer.push_back(code);
-    }
-  }
+  RouteKeys(decoded_, buffer,
+            {.holdsTerminal = t_.raw(), .noticeShown = display_.noticeShown(), .suspend = [this] {
+               t_.suspend();
+               display_.serviceEvents();
+             }});
 }
 
 void TerminalKeys::poll(TypeAhead& buffer) {
   display_.serviceEvents();
   readAvailable();
-  if (decoder_.pending() && Clock::now() - lastByte_ >= kEscWait) decoder_.expire(decoded_);
+  if (decoder_.pending() && Clock::now() - lastByte_ >= escWait_) decoder_.expire(decoded_);
   take(buffer);
 }
 
@@ -74,7 +98,7 @@ void TerminalKeys::wait(TypeAhead& buffer) {
     }
     int timeout = -1;
     if (decoder_.pending()) {
-      const auto left = kEscWait - (Clock::now() - lastByte_);
+      const auto left = escWait_ - (Clock::now() - lastByte_);
       timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
       if (timeout < 1) timeout = 1;
     }

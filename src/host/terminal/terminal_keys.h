@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "host/key_source.h"
 #include "host/terminal/key_decoder.h"
@@ -9,6 +10,22 @@
 #include "host/terminal/terminal_display.h"
 
 namespace kaven::host {
+
+// How long a lone Esc waits for the rest of a sequence: ESCDELAY in
+// milliseconds, as for other terminal programs (0 to 60000; more counts as
+// 60000), or 40 ms when it is unset or not a number.
+std::chrono::milliseconds EscWait(const char* escDelay);
+
+// Hands the decoded keys on to the buffer.  Ctrl+Z, while kaven holds the
+// terminal, stops kaven (suspend) instead; behind the notice of a terminal
+// too small every other key is read and dropped, since nothing it would do
+// could be seen.
+struct KeyRoute {
+  bool holdsTerminal = false;
+  bool noticeShown = false;
+  std::function<void()> suspend;
+};
+void RouteKeys(TypeAhead& decoded, TypeAhead& buffer, const KeyRoute& route);
 
 class TerminalKeys : public KeySource {
  public:
@@ -21,9 +38,6 @@ class TerminalKeys : public KeySource {
 
  private:
   using Clock = std::chrono::steady_clock;
-  // How long a lone Esc waits for the rest of a sequence.
-  static constexpr std::chrono::milliseconds kEscWait{40};
-
   void readAvailable();
   void take(TypeAhead& buffer);
 
@@ -32,6 +46,7 @@ class TerminalKeys : public KeySource {
   KeyDecoder decoder_;
   TypeAhead decoded_;
   Clock::time_point lastByte_;
+  std::chrono::milliseconds escWait_;
   bool ended_ = false;  // the input has ended: no key will come again
 };
 

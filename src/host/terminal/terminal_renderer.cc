@@ -80,6 +80,19 @@ bool TerminalRenderer::looksSame(std::uint16_t a, std::uint16_t b) const {
   return ga.bytes == gb.bytes && ga.alternate == gb.alternate && la == lb;
 }
 
+void TerminalRenderer::scrolledUp() {
+  const std::size_t cols = static_cast<std::size_t>(std::max(pageCols_, 0));
+  if (cols > 0 && shown_.size() > cols) {
+    std::move(shown_.begin() + static_cast<std::ptrdiff_t>(cols), shown_.end(), shown_.begin());
+    std::fill(shown_.end() - static_cast<std::ptrdiff_t>(cols), shown_.end(), kUnknown);
+  } else {
+    std::fill(shown_.begin(), shown_.end(), kUnknown);
+  }
+  attr_ = -1;
+  alternate_ = -1;
+  posKnown_ = false;
+}
+
 int TerminalRenderer::shownCell(int index) const {
   return index >= 0 && index < static_cast<int>(shown_.size()) ? shown_[index] : -1;
 }

@@ -27,6 +27,10 @@ class TerminalRenderer {
   // The same after a clear of the screen, which leaves the cursor at the
   // top left.
   void cleared();
+  // The terminal scrolled up a row: what it shows moves up with it, the
+  // bottom row of the page area shows what is not known, and so do the
+  // cursor and the colours.
+  void scrolledUp();
   // Appends the bytes that bring the damaged cells of the page and the
   // cursor onto the terminal.  The page itself is left as it is.
   void render(const TextPage& page, std::string& out);

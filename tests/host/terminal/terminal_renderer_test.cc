@@ -198,6 +198,20 @@ TEST(TerminalRendererTest, AfterForgettingEverythingIsAbsolute) {
   EXPECT_EQ(released, kSgr0 + kCnorm + "\033[0 q");
 }
 
+// After the terminal scrolled up a row, the page scrolled the same way
+// costs only its new bottom row (and absolute positions and colours).
+TEST(TerminalRendererTest, AfterAScrollOnlyTheNewBottomRowIsSent) {
+  Screen s(4, 3);
+  for (int row = 1; row <= 3; ++row)
+    for (int col = 1; col <= 4; ++col) s.put(row, col, static_cast<char>('a' + row - 1));
+  s.render();
+  s.renderer.scrolledUp();
+  for (int row = 1; row <= 2; ++row)
+    for (int col = 1; col <= 4; ++col) s.put(row, col, static_cast<char>('a' + row));
+  for (int col = 1; col <= 4; ++col) s.put(3, col, 'z');
+  EXPECT_EQ(s.render(), Cup(3, 1) + kSgr0 + "\033[37m\033[40m" + "zzzz");
+}
+
 TEST(TerminalRendererTest, WithoutUnicodeLinesUseTheAlternateSet) {
   Screen s(4, 1, Xterm(), false);
   s.put(1, 1, static_cast<char>(0xDA));

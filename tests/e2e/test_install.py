@@ -1,0 +1,122 @@
+"""kaven installed with `cmake --install` into a prefix of its own: the
+program, the help file and the manual page in their places, and the
+installed kaven keeping its files in the user's ~/.local/share/kaven (made on
+its first run) for batch builds and for F2, with the help file read from
+the prefix.  And the Debian package, when cpack and dpkg-deb are there."""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kaventerm import run_tests  # noqa: E402
+
+TITLE = "Morvath Version 1.22"
+FIELDS = 13
+MENU = "[ Help Topics ]"
+
+
+def data_file(**settings):
+    """A 585-byte data file: settings s1 to s13, blank where not given."""
+    return b"".join(settings.get("s%d" % n, "").encode().ljust(45) for n in range(1, FIELDS + 1))
+
+
+def install(k):
+    """Installs the build into k.tmp/usr; returns the prefix."""
+    prefix = os.path.join(k.tmp, "usr")
+    subprocess.run(["cmake", "--install", k.build, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL)
+    return prefix
+
+
+def user_env(k):
+    home = os.path.join(k.tmp, "home")
+    os.makedirs(home, exist_ok=True)
+    return home, {"HOME": home, "XDG_DATA_HOME": ""}
+
+
+def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
+    prefix = install(k)
+    for path in ("bin/kaven", "share/kaven/kaven.hlp", "share/man/man1/kaven.1"):
+        assert os.path.isfile(os.path.join(prefix, path)), path
+    kaven = os.path.join(prefix, "bin", "kaven")
+    home, env = user_env(k)
+    own = os.path.join(home, ".local", "share", "kaven")
+    run_env = dict(os.environ, **env)
+
+    # --help names the directory, and does not make it.
+    help_text = subprocess.run([kaven, "--help"], env=run_env, capture_output=True,
+                               text=True, check=True).stdout
+    assert help_text.rstrip().endswith("now: " + own + "/"), help_text
+    assert not os.path.exists(own)
+
+    # A batch build from a data file there; the first run makes it.
+    work = os.path.join(k.tmp, "work")
+    src = os.path.join(k.tmp, "src")
+    os.makedirs(work)
+    os.makedirs(src)
+    with open(os.path.join(src, "PROG.BAS"), "w", newline="") as f:
+        f.write('PRINT "HELLO"\r\n')
+    r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=run_env, capture_output=True,
+                       text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 50 and "Data file not found" in r.stdout, r
+    assert os.path.isdir(own)
+    samples = os.path.join(k.build, "samples")
+    project = data_file(s1="C:" + samples, s2="C:" + samples, s3="C:" + src, s12="PROG",
+                        s13="PROG")
+    with open(os.path.join(own, "PROJ.LNK"), "wb") as f:
+        f.write(project)
+    r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=run_env, capture_output=True,
+                       text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r
+    assert "Written: run file PROG.EXE" in r.stdout, r.stdout
+    assert os.path.isfile(os.path.join(work, "PROG.EXE"))
+    assert not os.path.exists(os.path.join(prefix, "bin", "PROJ.LNK"))
+
+    # Interactively: the data file read from there, F2 saves there, and the
+    # help file comes from the prefix.
+    k.kaven = kaven
+    k.start(args=["/L", "PROJ"], cwd=work, env=env)
+    k.wait_for(TITLE)
+    k.wait_at(20, 32, "PROG")
+    k.keys("F2")
+    saved = os.path.join(own, "PROG.LNK")
+    k.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 585, "PROG.LNK")
+    with open(saved, "rb") as f:
+        assert f.read() == project
+    k.keys("F1")
+    k.wait_for(MENU)
+    k.keys("Escape")
+    k.wait_gone(MENU)
+    k.keys("Escape")
+    assert k.wait_exit() == 0
+    assert sorted(os.listdir(own)) == ["PROG.LNK", "PROJ.LNK"]
+
+
+def test_cpack_makes_a_debian_package_of_the_installed_files(k):
+    if shutil.which("cpack") is None or shutil.which("dpkg-deb") is None:
+        print("(cpack or dpkg-deb missing: no package made)")
+        return
+    out = os.path.join(k.tmp, "package")
+    subprocess.run(["cpack", "-G", "DEB", "-B", out], cwd=k.build, check=True,
+                   stdout=subprocess.DEVNULL)
+    packages = [p for p in os.listdir(out) if p.endswith(".deb")]
+    assert len(packages) == 1, packages
+    deb = os.path.join(out, packages[0])
+
+    def field(name):
+        return subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    assert field("Package") == "kaven"
+    assert field("Recommends") == "dosbox"
+    listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
+                             check=True).stdout
+    for path in ("./usr/bin/kaven", "./usr/share/kaven/kaven.hlp",
+                 "./usr/share/man/man1/kaven.1"):
+        assert path in listing, (path, listing)
+
+
+if __name__ == "__main__":
+    run_tests(globals())

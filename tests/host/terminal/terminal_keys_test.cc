@@ -1,0 +1,70 @@
+// The keys of the real terminal: how long a lone Esc waits, and which keys
+// reach kaven.
+#include "host/terminal/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "host/key_codes.h"
+#include "support/table.h"
+
+namespace kaven::host {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(EscWait, EscdelayInMillisecondsOrFortyByDefault) {
+  struct Case {
+    const char* value;
+    milliseconds want;
+  };
+  test::ForEachRow<Case>(
+      {
+          {nullptr, milliseconds(40)},
+          {"", milliseconds(40)},
+          {"25", milliseconds(25)},
+          {"0", milliseconds(0)},
+          {"1000", milliseconds(1000)},
+          {"60000", milliseconds(60000)},
+          {"60001", milliseconds(60000)},  // longer waits are cut
+          {"99999999999999999999", milliseconds(60000)},
+          {"-5", milliseconds(40)},  // not a number of milliseconds
+          {"10ms", milliseconds(40)},
+          {" 10", milliseconds(40)},
+          {"abc", milliseconds(40)},
+      },
+      [](const Case& c) { EXPECT_EQ(EscWait(c.value), c.want); });
+}
+
+struct Routed {
+  TypeAhead buffer;
+  int suspends = 0;
+};
+
+Routed Route(TypeAhead decoded, bool holdsTerminal, bool noticeShown) {
+  Routed r;
+  RouteKeys(decoded, r.buffer,
+            {.holdsTerminal = holdsTerminal, .noticeShown = noticeShown, .suspend = [&r] {
+               ++r.suspends;
+             }});
+  EXPECT_TRUE(decoded.empty());  // every key decoded is taken, kept or not
+  return r;
+}
+
+TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
+  const TypeAhead typed = {'x', key::kTab, key::kEsc, key::kF1, key::kCtrlZ, 'y'};
+  const Routed shown = Route(typed, true, false);
+  EXPECT_EQ(shown.buffer, (TypeAhead{'x', key::kTab, key::kEsc, key::kF1, 'y'}));
+  EXPECT_EQ(shown.suspends, 1);
+
+  const Routed behindNotice = Route(typed, true, true);
+  EXPECT_TRUE(behindNotice.buffer.empty());
+  EXPECT_EQ(behindNotice.suspends, 1);
+
+  // Without the terminal (a child has it) Ctrl+Z is a key like any other.
+  const Routed released = Route(typed, false, false);
+  EXPECT_EQ(released.buffer, typed);
+  EXPECT_EQ(released.suspends, 0);
+}
+
+}  // namespace
+}  // namespace kaven::host
