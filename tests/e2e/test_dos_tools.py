@@ -1,11 +1,13 @@
 """Builds with DOS tools in a real terminal: the DOS stand-ins BC.EXE and
 LINK.EXE (tools/dos) run through DOSBox, unattended and at the main screen,
-with their output on kaven's screen, their exit codes judged, and Ctrl+C
-breaking off a compiler that hangs."""
+with their output on kaven's screen, their exit codes judged, Ctrl+C
+breaking off a compiler that hangs and SIGTERM ending a batch build; and
+the same from ~/Documents/my-game, whose names DOS cannot hold."""
 
 import glob
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -21,9 +23,13 @@ class Project:
     with the DOS tools, in a directory whose every component DOS can name;
     PROJ.LNK in kaven's own directory names it."""
 
-    def __init__(self, k, util_source):
+    def __init__(self, k, util_source, long_names=False):
         self.root = tempfile.mkdtemp(prefix="", dir="/tmp")  # eight characters
-        self.dos = "C:" + self.root.upper().replace("/", "\\")
+        self.top = self.root
+        if long_names:  # as ~/Documents/my-game, in a settings field of 45
+            self.root = os.path.join(self.root, "Documents", "my-game")
+            os.makedirs(self.root)
+        self.dos = "C:" + self.root.replace("/", "\\")
         for name in ("TOOLS", "SRC", "WORK"):
             os.mkdir(self.path(name))
         for tool in ("BC.EXE", "LINK.EXE"):
@@ -38,7 +44,8 @@ class Project:
         settings = [tools, tools, self.dos + "\\SRC", "", "", "/O", "/EX", "", "", "", "",
                     "MAIN", "MAIN.EXE"]
         data = b"".join(s.encode().ljust(45, b" ") for s in settings)
-        with open(os.path.join(k.program_dir(), "PROJ.LNK"), "wb") as f:
+        self.data = os.path.join(k.program_dir(), "PROJ.LNK")
+        with open(self.data, "wb") as f:
             f.write(data)
 
     def path(self, name):
@@ -53,15 +60,15 @@ class Project:
             return f.read()
 
     def module(self, name):
-        return self.dos + "\\SRC\\" + name
+        return (self.dos + "\\SRC\\" + name).upper()
 
     def remove(self):
-        shutil.rmtree(self.root, ignore_errors=True)
+        shutil.rmtree(self.top, ignore_errors=True)
 
 
-def with_project(util_source, body):
+def with_project(util_source, body, long_names=False):
     def test(k):
-        p = Project(k, util_source)
+        p = Project(k, util_source, long_names)
         try:
             body(k, p)
         finally:
@@ -112,7 +119,7 @@ def ctrl_c_breaks_off_a_hanging_compiler(k, p):
     k.wait_for("Morvath Version")
     k.keys("Tab")
     k.wait_for("Module name: " + p.module("UTIL.BAS"), DOSBOX_RUN)
-    k.wait_until(lambda: glob.glob(p.path("KV*/OUT.TXT")), "the compiler to start", DOSBOX_RUN)
+    k.wait_until(lambda: glob.glob(p.path("KV*/O*.TXT")), "the compiler to start", DOSBOX_RUN)
     time.sleep(0.5)
     k.keys("C-c")
     k.wait_at(25, 14, "User abort  - press any key", DOSBOX_RUN)
@@ -120,6 +127,58 @@ def ctrl_c_breaks_off_a_hanging_compiler(k, p):
     assert k.row(3).rstrip().endswith("still going"), k.text()
     k.keys("Escape")
     k.wait_for("Morvath Version")
+
+
+def build_from_my_game_shows_each_module_as_it_starts(k, p):
+    # The second module prints slowly: its screen shows while it compiles,
+    # the first module's screen was there before it.
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    k.wait_at(1, 1, "Module name: " + p.module("UTIL.BAS"), DOSBOX_RUN)
+    assert not os.path.exists(p.path("WORK/MAIN.EXE")), "the link waits for the compiles"
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+
+
+def failing_module_from_my_game_stays_on_screen(k, p):
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
+    k.wait_for("Morvath Version")
+    k.keys("Tab")
+    k.wait_at(25, 14, p.module("UTIL.BAS")[:40], DOSBOX_RUN)
+    assert k.row(1).strip() == "Module name: " + p.module("UTIL.BAS")
+    assert k.row(3).rstrip() == "util line 1", k.text()
+    assert k.row(4).rstrip() == "BC: error: Syntax error in line 2", k.text()
+    assert os.path.exists(p.path("WORK/MAIN.OBJ"))
+    assert not os.path.exists(p.path("WORK/UTIL.OBJ"))
+    k.keys("Escape")
+    k.wait_for("Morvath Version")
+
+
+def refused_library_path_names_the_setting(k, p):
+    with open(p.data, "rb") as f:
+        settings = f.read()
+    # The library path has two dots: DOS cannot name it.
+    path = (p.dos + "\\lib.a.b").encode().ljust(45, b" ")
+    os.makedirs(p.path("lib.a.b"))
+    libraries = b"EXTRA.LIB".ljust(45, b" ")
+    with open(p.data, "wb") as f:
+        f.write(settings[:3 * 45] + path + settings[4 * 45:8 * 45] + libraries + settings[9 * 45:])
+    k.start(["/C", "PROJ"], cwd=p.path("WORK"))
+    assert k.wait_exit(DOSBOX_RUN) == 50
+    text = " ".join(line.strip() for line in k.text().split("\n"))
+    assert "set the path to library files or the libraries to link with" in text, text
+    assert os.path.exists(p.path("WORK/UTIL.OBJ")), "the compiles ran"
+    assert not os.path.exists(p.path("WORK/MAIN.EXE"))
+    assert not os.path.exists(p.path("WORK/linktemp"))
+
+
+def sigterm_ends_a_batch_build_and_its_dosbox(k, p):
+    k.start(["/C", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+    k.wait_until(lambda: glob.glob(p.path("KV*/O1.TXT")), "the compiler to start", DOSBOX_RUN)
+    k.signal(signal.SIGTERM)
+    assert k.wait_exit(DOSBOX_RUN) == 128 + signal.SIGTERM
+    k.wait_until(lambda: not glob.glob(p.path("KV*")), "the private directory to go", 10)
 
 
 def long_output_stays_in_the_scrollback(k, p):
@@ -137,6 +196,15 @@ def long_output_stays_in_the_scrollback(k, p):
 
 
 test_batch_build_succeeds = with_project("SAY util compiled\r\n", batch_build_succeeds)
+test_build_from_my_game_shows_each_module_as_it_starts = with_project(
+    "SLOW 40\r\n", build_from_my_game_shows_each_module_as_it_starts, long_names=True)
+test_failing_module_from_my_game_stays_on_screen = with_project(
+    "SAY util line 1\r\nERROR Syntax error in line 2\r\n",
+    failing_module_from_my_game_stays_on_screen, long_names=True)
+test_refused_library_path_names_the_setting = with_project(
+    "SAY util compiled\r\n", refused_library_path_names_the_setting, long_names=True)
+test_sigterm_ends_a_batch_build_and_its_dosbox = with_project(
+    "SAY still going\r\nHANG\r\n", sigterm_ends_a_batch_build_and_its_dosbox)
 test_batch_build_fails_on_the_compilers_exit_code = with_project(
     "SAY UTIL.BAS(1) : error 7: Syntax error\r\nEXIT 3\r\n",
     batch_build_fails_on_the_compilers_exit_code)

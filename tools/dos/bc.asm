@@ -3,6 +3,8 @@
 ; Reads the source and obeys its lines:
 ;   SAY text   writes text on standard output
 ;   EXIT n     ends with exit code n (0 to 255)
+;   ERROR text the marked line: writes "BC: error: text" and fails (exit 1)
+;   SLOW n     writes n lines, one every clock tick (1/18.2 s)
 ;   HANG       never ends
 ; With exit code 0 it writes the object file, the source's name without its
 ; directory and extension plus ".OBJ", in the current directory.
@@ -50,6 +52,24 @@ start:
   mov [exit_code], al
   jmp .next_line
 .not_exit:
+  mov di, error_word
+  call starts_with
+  jnc .not_error
+  push si
+  mov si, error_text
+  call print
+  pop si
+  call print_line
+  mov byte [exit_code], 1
+  jmp .next_line
+.not_error:
+  mov di, slow_word
+  call starts_with
+  jnc .not_slow
+  call read_number
+  call slow_lines
+  jmp .next_line
+.not_slow:
   mov di, hang_word
   call starts_with
   jnc .next_line
@@ -112,6 +132,36 @@ print_line:
   pop si
   ret
 
+; Writes AL lines, waiting for the clock to tick after each.
+slow_lines:
+  push si
+  xor cx, cx
+  mov cl, al
+  jcxz .done
+.again:
+  push cx
+  mov si, slow_text
+  call print
+  call print_crlf
+  call wait_tick
+  pop cx
+  loop .again
+.done:
+  pop si
+  ret
+
+; Returns once the BIOS tick count has changed.
+wait_tick:
+  mov ah, 0
+  int 1Ah
+  mov bx, dx
+.wait:
+  mov ah, 0
+  int 1Ah
+  cmp dx, bx
+  je .wait
+  ret
+
 ; AL = the decimal number at SI (blanks first), SI past it.
 read_number:
   call skip_blanks
@@ -159,6 +209,10 @@ name_ends db '/;,', 0
 say_word db 'SAY ', 0
 exit_word db 'EXIT ', 0
 hang_word db 'HANG', 0
+error_word db 'ERROR ', 0
+slow_word db 'SLOW ', 0
+error_text db 'BC: error: ', 0
+slow_text db 'BC: still compiling, one line after the other, to be shown while it runs....', 0
 obj_ext db '.OBJ', 0
 object_text db 'stand-in object file', 13, 10, 0
 no_source db 'BC: no source file named', 0

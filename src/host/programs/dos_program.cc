@@ -72,64 +72,8 @@ std::string WalkProblem(std::filesystem::path at, std::string_view dosPath, std:
   return "";
 }
 
-// A piece of the argument text that names a path: it holds a backslash or
-// starts with a drive letter and a colon.
-bool LooksLikePath(std::string_view word) {
-  bool drive = word.size() >= 2 && word[1] == ':' && IsNameChar(word[0]) &&
-               UpperLetter(word[0]) >= 'A' && UpperLetter(word[0]) <= 'Z';
-  return drive || word.find('\\') != std::string_view::npos;
-}
-
-std::string PathWordProblem(std::string_view word, std::string_view hostDirectory) {
-  std::filesystem::path from{std::string(hostDirectory)};
-  std::string_view path = word;
-  if (path.size() >= 2 && path[1] == ':') {
-    if (UpperLetter(path[0]) == 'Z') return "drive Z: in " + std::string(word) + " is DOSBox's own";
-    path.remove_prefix(2);
-  }
-  if (!path.empty() && path[0] == '\\') from = "/";
-  return WalkProblem(from, path, word);
-}
-
-std::string PathsProblem(std::string_view arguments, std::string_view hostDirectory) {
-  constexpr std::string_view kBreaks = " \t;,+/\"=";
-  size_t start = 0;
-  while (start < arguments.size()) {
-    size_t end = arguments.find_first_of(kBreaks, start);
-    if (end == std::string_view::npos) end = arguments.size();
-    std::string_view word = arguments.substr(start, end - start);
-    if (LooksLikePath(word)) {
-      std::string problem = PathWordProblem(word, hostDirectory);
-      if (!problem.empty()) return problem;
-    }
-    start = end + 1;
-  }
-  return "";
-}
-
-// The text as a batch file line gives it back: "%" doubled.
-std::string BatchText(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    if (c == '%') out += '%';
-  }
-  return out;
-}
-
-std::string WorkFile(const DosRunPlan& plan, std::string_view name) {
-  return plan.work + "\\" + std::string(name);
-}
-
-void AppendLadder(std::string& batch, const std::string& codeFile) {
-  const std::string tail = ">>" + codeFile + "\r\n";
-  batch += "IF NOT ERRORLEVEL 1 ECHO 0" + tail;
-  for (int n = 1; n < 255; ++n) {
-    std::string level = std::to_string(n);
-    batch += "IF ERRORLEVEL " + level + " IF NOT ERRORLEVEL " + std::to_string(n + 1) + " ECHO " +
-             level + tail;
-  }
-  batch += "IF ERRORLEVEL 255 ECHO 255" + tail;
+unsigned Word(std::string_view bytes, size_t at) {
+  return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
 }
 
 constexpr std::string_view kFixedConfiguration =
@@ -141,7 +85,9 @@ constexpr std::string_view kFixedConfiguration =
     "priority=normal,normal\n"
     "[dosbox]\n"
     "machine=svga_s3\n"
-    "memsize=16\n"
+    // 4 MB: more than a real compiler and linker ask of DOS (conventional
+    // memory and some EMS/XMS), and measured faster to start than 16.
+    "memsize=4\n"
     "[render]\n"
     "frameskip=0\n"
     "aspect=false\n"
@@ -251,7 +197,7 @@ DosName DosNameOf(std::string_view hostPath) {
   return result;
 }
 
-std::string ArgumentProblem(std::string_view arguments, std::string_view hostDirectory) {
+std::string TailProblem(std::string_view arguments) {
   if (arguments.size() + 1 > kTailMax)
     return "its command tail is longer than the " + std::to_string(kTailMax) +
            " characters DOS passes";
@@ -265,28 +211,48 @@ std::string ArgumentProblem(std::string_view arguments, std::string_view hostDir
              "\", which DOSBox's command line takes as a redirection";
   }
   if (quoted) return "its command tail leaves a quote open";
-  return PathsProblem(arguments, hostDirectory);
+  return "";
 }
 
-std::string DosboxConfiguration(const DosRunPlan& plan) {
+bool LooksLikeDosPath(std::string_view word) {
+  bool drive = word.size() >= 2 && word[1] == ':' && IsNameChar(word[0]) &&
+               UpperLetter(word[0]) >= 'A' && UpperLetter(word[0]) <= 'Z';
+  return drive || word.find('\\') != std::string_view::npos;
+}
+
+std::string DosPathProblem(std::string_view word, std::string_view hostDirectory) {
+  std::filesystem::path from{std::string(hostDirectory)};
+  std::string_view path = word;
+  if (path.size() >= 2 && path[1] == ':') {
+    if (UpperLetter(path[0]) == 'Z') return "drive Z: in " + std::string(word) + " is DOSBox's own";
+    path.remove_prefix(2);
+  }
+  if (!path.empty() && path[0] == '\\') from = "/";
+  return WalkProblem(from, path, word);
+}
+
+std::string MzHeaderProblem(std::string_view bytes, std::uintmax_t fileSize) {
+  constexpr size_t kHeaderSize = 28;
+  if (bytes.size() < 2 || !(bytes.starts_with("MZ") || bytes.starts_with("ZM"))) return "";
+  if (bytes.size() < kHeaderSize) return "its MZ header is cut short: no DOS program";
+  const unsigned lastPage = Word(bytes, 2), pages = Word(bytes, 4);
+  const unsigned relocations = Word(bytes, 6), headerParagraphs = Word(bytes, 8);
+  const unsigned long image = pages * 512UL - (lastPage == 0 ? 0 : 512 - lastPage);
+  const unsigned long header = headerParagraphs * 16UL;
+  const unsigned long table = Word(bytes, 24) + relocations * 4UL;
+  if (lastPage > 511 || pages == 0 || image > fileSize || header < kHeaderSize || header > image ||
+      (relocations > 0 && table > header))
+    return "its MZ header does not fit the file: no DOS program";
+  return "";
+}
+
+std::string DosboxConfiguration(std::string_view batchFile) {
   std::string config(kFixedConfiguration);
   config += "[autoexec]\n@echo off\nmount c / -t dir\n";
   for (char drive = 'a'; drive < 'z'; ++drive)
     if (drive != 'c') config += std::string("mount ") + drive + " / -t dir\n";
-  config += "c:\ncall " + WorkFile(plan, kBatchFile) + "\nexit\n";
+  config += "c:\ncall " + std::string(batchFile) + "\nexit\n";
   return config;
-}
-
-std::string DosBatchFile(const DosRunPlan& plan) {
-  std::string batch = "@ECHO OFF\r\nC:\r\n";
-  std::string_view dir = plan.directory;
-  if (dir.size() >= 2 && dir[1] == ':') dir.remove_prefix(2);
-  batch += "CD " + BatchText(dir.empty() ? "\\" : dir) + "\r\n";
-  batch += BatchText(plan.program);
-  if (!plan.arguments.empty()) batch += " " + BatchText(plan.arguments);
-  batch += "<NUL>" + WorkFile(plan, kOutputFile) + "\r\n";
-  AppendLadder(batch, WorkFile(plan, kCodeFile));
-  return batch;
 }
 
 int ReadExitCode(std::string_view codeFile) {
@@ -300,11 +266,11 @@ int ReadExitCode(std::string_view codeFile) {
   return code <= 255 ? code : -1;
 }
 
-bool ShellRefused(std::string_view output, const DosRunPlan& plan) {
+bool ShellRefused(std::string_view output, std::string_view program) {
   constexpr std::string_view kRefusal = "Illegal command: ";
   if (!output.starts_with(kRefusal)) return false;
   output.remove_prefix(kRefusal.size());
-  return SameName(output.substr(0, plan.program.size()), plan.program);
+  return SameName(output.substr(0, program.size()), program);
 }
 
 std::string HostText(std::string_view dosOutput, bool utf8) {

@@ -1,19 +1,18 @@
 // DOS programs on a Linux host: telling them from native programs, and
 // running them through DOSBox, unseen, as if kaven had started them itself.
 //
-// A run mounts every drive letter but Z: at the host root, so the DOS paths
-// kaven builds name the same files inside; the DOS current directory is the
-// host's.  A batch file in a private directory runs the program with its
-// output redirected to a file and its input from NUL, then writes the exit
-// code through an IF ERRORLEVEL ladder.  After the run the output is copied
-// to kaven's standard output, each CR LF as the host's line end.
+// A session mounts every drive letter but Z: at the host root, so the DOS
+// paths kaven builds name the same files inside; the DOS current directory
+// is the host's, or its alias (dos_alias.h).  The programs of one batch run
+// in one session (dos_session.h).
 //
-// What DOS cannot reach is refused before anything runs: a path component
-// that is no DOS name (DOSBox would show it under an alias), a current
-// directory DOS cannot name, a command tail its command line would change,
-// DOSBox missing.  The refusal is a message on the output and status -1.
+// What DOS cannot reach is refused before anything runs: a program that is
+// no loadable DOS program, a command tail its command line would change, a
+// path in a response file that DOS cannot name, DOSBox missing.  The refusal
+// is a message in the program's output and status -1.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,38 +51,38 @@ DosName DosNameOf(std::string_view hostPath);
 
 // Why DOSBox's command line cannot pass the argument text unchanged, or ""
 // when it can: longer than a DOS command tail, a control character, a quote
-// left open, "<", ">" or "|" outside quotes (redirection), or a path in it
-// with a component DOS cannot name.  Relative paths are looked up from
-// hostDirectory.
-std::string ArgumentProblem(std::string_view arguments, std::string_view hostDirectory);
+// left open, "<", ">" or "|" outside quotes (redirection).  Paths in it are
+// the aliases' business (dos_alias.h).
+std::string TailProblem(std::string_view arguments);
 
-// One run, in DOS names.
-struct DosRunPlan {
-  std::string program;    // full name of the program
-  std::string directory;  // the current directory
-  std::string arguments;  // the argument text, after the blank that ends the name
-  std::string work;       // the private directory of the run
-};
+// The characters that end a word of a command tail or a response file line
+// where a path may stand: blanks, switches, separators of answers.
+inline constexpr std::string_view kDosWordBreaks = " \t;,+/\"=";
+// A word that names a path: it holds a backslash or starts with a drive
+// letter and a colon.
+bool LooksLikeDosPath(std::string_view word);
+// Why DOS cannot reach the path word as it stands, from the DOS current
+// directory that is the host directory hostDirectory, or "": a component
+// that is no DOS name or one of two entries DOS cannot tell apart, DOSBox's
+// own drive Z:.
+std::string DosPathProblem(std::string_view word, std::string_view hostDirectory);
 
-// The names of the files of one run, inside its private directory.
-inline constexpr std::string_view kBatchFile = "RUN.BAT";
-inline constexpr std::string_view kOutputFile = "OUT.TXT";
-inline constexpr std::string_view kCodeFile = "CODE.TXT";
-inline constexpr std::string_view kConfigFile = "dosbox.conf";
-inline constexpr std::string_view kLogFile = "dosbox.log";
+// Why a file that starts with an MZ header is no program DOS could load, or
+// "" when the header holds together: the sizes it gives must fit the file
+// of fileSize bytes.  header: the file's first bytes (28 or more when the
+// file has them); a file without that header gives "".
+std::string MzHeaderProblem(std::string_view header, std::uintmax_t fileSize);
 
-// DOSBox's configuration for one run: no window, no sound, no devices, the
-// drives mounted, the batch file called, and DOSBox ended.
-std::string DosboxConfiguration(const DosRunPlan& plan);
-// The batch file: into the current directory, the program with its output
-// and input redirected, then the ladder that writes the exit code.
-std::string DosBatchFile(const DosRunPlan& plan);
+// DOSBox's configuration for one session: no window, no sound, no devices,
+// every drive but Z: mounted at the host root, the batch file at the DOS
+// path batchFile called, and DOSBox ended.
+std::string DosboxConfiguration(std::string_view batchFile);
 // The exit code from the code file the ladder wrote, or -1 when it holds
 // anything but one number from 0 to 255 on one line.
 int ReadExitCode(std::string_view codeFile);
-// True when DOSBox's shell refused to start the program: its output then
-// begins with "Illegal command: " and the program's name.
-bool ShellRefused(std::string_view output, const DosRunPlan& plan);
+// True when DOSBox's shell refused to start the program (its DOS name):
+// the program's output then begins with "Illegal command: " and that name.
+bool ShellRefused(std::string_view output, std::string_view program);
 
 // A DOS program's output as the terminal shows it: CR LF and LF as the host
 // line end; CR, tab, backspace and bell as they are; every other code as its
@@ -94,7 +93,8 @@ std::string HostText(std::string_view dosOutput, bool utf8);
 std::string FindDosbox(std::string_view searchPath);
 
 struct DosRunOptions {
-  std::string dosbox;    // the emulator; empty: dosbox on $PATH
+  std::string dosbox;  // the emulator; empty: dosbox on $PATH
+  // RunDosProgram only (a batch hands the output to its observer):
   int output = 1;        // where the child's output and refusals go
   bool utf8 = true;      // how characters beyond ASCII reach the output
   std::string tempRoot;  // where the private directory goes; empty:

@@ -1,6 +1,5 @@
-// One DOS child run through DOSBox: the checks, the private directory with
-// the run's files, the emulator started unseen in its own process group,
-// the wait that stops it on an interrupt, and the output copied back.
+// The emulator on the host: its private directory, its start in a process
+// group of its own, where it is found, and one DOS program run alone.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -20,8 +19,8 @@
 #include <system_error>
 
 #include "host/process_runner.h"
-#include "host/programs/child_signals.h"
-#include "host/programs/dos_program.h"
+#include "host/programs/dos_batch.h"
+#include "host/programs/dos_emulator.h"
 #include "host/write_all.h"
 
 extern char** environ;
@@ -29,81 +28,10 @@ extern char** environ;
 namespace kaven::host {
 namespace {
 
-constexpr std::chrono::milliseconds kPoll{100};
-constexpr std::chrono::seconds kGrace{2};  // after SIGTERM, before SIGKILL
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
-
-std::string CurrentDirectory() {
-  std::error_code ec;
-  std::string dir = std::filesystem::current_path(ec).string();
-  return ec ? std::string() : dir;
-}
-
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return CurrentDirectory() + "/" + path;
-}
-
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
-
-// The private directory of one run, named KV and six more characters so
-// that DOS can name it; removed with its files afterwards.
-class WorkDirectory {
- public:
-  explicit WorkDirectory(const std::string& root) {
-    for (int attempt = 0; attempt < 8 && dos_.name.empty(); ++attempt) {
-      std::string pattern = root + "/KVXXXXXX";
-      if (::mkdtemp(pattern.data()) == nullptr) return;
-      DosName name = DosNameOf(pattern);
-      if (name.ok()) {
-        path_ = pattern;
-        dos_ = name;
-      } else {
-        ::rmdir(pattern.c_str());
-      }
-    }
-  }
-  ~WorkDirectory() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  const std::filesystem::path& path() const { return path_; }
-  const std::string& dos() const { return dos_.name; }
-
- private:
-  std::filesystem::path path_;
-  DosName dos_;
-};
-
-std::string TempRoot(const DosRunOptions& options) {
-  if (!options.tempRoot.empty()) return options.tempRoot;
-  const char* tmp = ::getenv("TMPDIR");
-  if (tmp != nullptr && *tmp == '/' && DosNameOf(tmp).ok()) return tmp;
-  return "/tmp";
-}
-
-struct Ending {
-  bool started = false;
-  bool interrupted = false;
-  int status = 0;  // as waitpid gives it
-};
 
 std::vector<std::string> DosboxEnvironment(const WorkDirectory& work) {
   std::vector<std::string> env;
@@ -130,7 +58,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 // In the child: its own process group, so that the terminal's interrupt
 // keys reach kaven only; gone when kaven is; default signal actions; no
 // input; DOSBox's own chatter to the log.
-[[noreturn]] void StartDosbox(pid_t parent, int logFd, char** argv, char** envp) {
+[[noreturn]] void ExecDosbox(pid_t parent, int logFd, char** argv, char** envp) {
   ::setpgid(0, 0);
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::getppid() != parent) ::_exit(127);
@@ -150,94 +78,91 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   ::_exit(127);
 }
 
-Ending RunDosbox(const std::string& dosbox, const WorkDirectory& work) {
-  Ending ending;
-  std::string log = (work.path() / kLogFile).string();
-  int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (logFd < 0) return ending;
-  std::vector<std::string> args = {dosbox, "-conf", (work.path() / kConfigFile).string()};
-  std::vector<std::string> env = DosboxEnvironment(work);
-  std::vector<char*> argv = Pointers(args), envp = Pointers(env);
-
-  ChildSignals signals;
-  // The child's end wakes the wait below at once: SIGCHLD is held for it.
-  sigset_t childEnd, before;
-  sigemptyset(&childEnd);
-  sigaddset(&childEnd, SIGCHLD);
-  ::sigprocmask(SIG_BLOCK, &childEnd, &before);
-  pid_t parent = ::getpid();
-  pid_t pid = ::fork();
-  if (pid == 0) StartDosbox(parent, logFd, argv.data(), envp.data());
-  ::close(logFd);
-  if (pid < 0) {
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    return ending;
-  }
-  ::setpgid(pid, pid);
-  signals.watch(-pid);
-  ending.started = true;
-
-  auto killAt = std::chrono::steady_clock::time_point::max();
-  for (;;) {
-    pid_t done = ::waitpid(pid, &ending.status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
-    const bool interrupt = signals.takeInterrupt();
-    if ((interrupt || signals.endSignal() != 0) && killAt == killAt.max()) {
-      ending.interrupted = interrupt;
-      ::kill(-pid, SIGTERM);
-      killAt = std::chrono::steady_clock::now() + kGrace;
-    }
-    if (std::chrono::steady_clock::now() >= killAt) ::kill(-pid, SIGKILL);
-    timespec pause{0, std::chrono::nanoseconds(kPoll).count()};
-    ::sigtimedwait(&childEnd, nullptr, &pause);
-  }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  signals.forget(-pid);
-  signals.EndIfSignalled();
-  return ending;
-}
-
-class Reporter {
+// Writes a lone program's output where its options say, and keeps its
+// status.
+class LoneRun : public BatchObserver {
  public:
-  Reporter(const std::string& program, const DosRunOptions& options)
-      : program_(program), options_(options) {}
-  int refuse(const std::string& problem) const {
-    WriteAll(options_.output, "Cannot run " + program_ + ": " + problem + "\n");
-    return -1;
+  LoneRun(const DosRunOptions& options) : options_(options) {}
+  void starting(std::size_t) override {}
+  void output(std::size_t, std::string_view text) override {
+    WriteAll(options_.output, HostText(text, options_.utf8));
   }
-  void show(std::string_view dosOutput) const {
-    WriteAll(options_.output, HostText(dosOutput, options_.utf8));
+  bool ended(std::size_t, int status) override {
+    status_ = status;
+    return true;
   }
+  int status() const { return status_; }
 
  private:
-  const std::string& program_;
   const DosRunOptions& options_;
+  int status_ = child_status::kNotStarted;
 };
 
-// The statuses of a native child, from how DOSBox ended.
-int SignalStatus(int status) {
-  int sig = WTERMSIG(status);
-  return sig == SIGINT || sig == SIGQUIT ? child_status::kInterrupted : child_status::kKilled;
-}
-
-int RunPlan(const DosRunPlan& plan, const std::string& dosbox, const WorkDirectory& work,
-            const Reporter& report) {
-  if (!WriteFile(work.path() / kConfigFile, DosboxConfiguration(plan)) ||
-      !WriteFile(work.path() / kBatchFile, DosBatchFile(plan)))
-    return report.refuse("the files of the run cannot be written in " + work.path().string());
-  Ending ending = RunDosbox(dosbox, work);
-  if (!ending.started) return report.refuse("DOSBox (" + dosbox + ") could not be started");
-  std::string output = ReadFile(work.path() / kOutputFile);
-  report.show(output);
-  if (ending.interrupted) return child_status::kInterrupted;
-  if (WIFSIGNALED(ending.status)) return SignalStatus(ending.status);
-  if (ShellRefused(output, plan)) return -1;
-  int code = ReadExitCode(ReadFile(work.path() / kCodeFile));
-  if (code < 0) return report.refuse("DOSBox (" + dosbox + ") ended without its exit code");
-  return code;
-}
-
 }  // namespace
+
+WorkDirectory::WorkDirectory(const std::string& root) {
+  for (int attempt = 0; attempt < 8 && dos_.name.empty(); ++attempt) {
+    std::string pattern = root + "/KVXXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    DosName name = DosNameOf(pattern);
+    if (name.ok()) {
+      path_ = pattern;
+      dos_ = name;
+    } else {
+      ::rmdir(pattern.c_str());
+    }
+  }
+}
+
+WorkDirectory::~WorkDirectory() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempRoot(const DosRunOptions& options) {
+  if (!options.tempRoot.empty()) return options.tempRoot;
+  const char* tmp = ::getenv("TMPDIR");
+  if (tmp != nullptr && *tmp == '/' && DosNameOf(tmp).ok()) return tmp;
+  return "/tmp";
+}
+
+pid_t StartDosbox(const std::string& dosbox, const WorkDirectory& work, std::string_view config,
+                  std::string_view log) {
+  const std::string logPath = (work.path() / log).string();
+  int logFd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (logFd < 0) return -1;
+  std::vector<std::string> args = {dosbox, "-conf", (work.path() / config).string()};
+  std::vector<std::string> env = DosboxEnvironment(work);
+  std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+  pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid == 0) ExecDosbox(parent, logFd, argv.data(), envp.data());
+  ::close(logFd);
+  if (pid > 0) ::setpgid(pid, pid);
+  return pid;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  return ec ? std::string() : dir;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return CurrentDirectory() + "/" + path;
+}
 
 std::string FindDosbox(std::string_view searchPath) {
   size_t start = 0;
@@ -246,7 +171,7 @@ std::string FindDosbox(std::string_view searchPath) {
     if (end == std::string_view::npos) end = searchPath.size();
     std::string dir(searchPath.substr(start, end - start));
     std::string candidate = (dir.empty() ? std::string(".") : dir) + "/dosbox";
-    if (IsExecutableFile(candidate)) return Absolute(candidate);
+    if (IsExecutableFile(candidate)) return AbsolutePath(candidate);
     start = end + 1;
   }
   return "";
@@ -264,45 +189,18 @@ DosRunOptions DefaultDosRunOptions() {
   return options;
 }
 
+std::string DosboxFor(const DosRunOptions& options) {
+  if (!options.dosbox.empty()) return options.dosbox;
+  const char* path = ::getenv("PATH");
+  return FindDosbox(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
 int RunDosProgram(const std::string& program, std::string_view arguments,
                   const DosRunOptions& options) {
-  Reporter report(program, options);
-  std::string dosbox = options.dosbox;
-  if (dosbox.empty()) {
-    const char* path = ::getenv("PATH");
-    dosbox = FindDosbox(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
-  }
-  if (dosbox.empty())
-    return report.refuse(
-        "DOS programs run through DOSBox, which is not installed; "
-        "install it with  apt-get install dosbox");
-
-  DosRunPlan plan;
-  DosName name = DosNameOf(Absolute(program));
-  if (!name.ok()) return report.refuse(name.problem);
-  if (!name.name.ends_with(".COM") && !name.name.ends_with(".EXE"))
-    return report.refuse("DOSBox starts DOS programs only under names ending in .COM or .EXE");
-  plan.program = name.name;
-
-  std::string here = CurrentDirectory();
-  DosName dir = DosNameOf(here);
-  if (!dir.ok())
-    return report.refuse("the current directory cannot be named in DOS: " + dir.problem);
-  if (dir.name.size() > kDosDirectoryMax)
-    return report.refuse("the current directory " + dir.name + " is longer than the " +
-                         std::to_string(kDosDirectoryMax) + " characters DOS leaves for it");
-  plan.directory = dir.name;
-
-  std::string problem = ArgumentProblem(arguments, here);
-  if (!problem.empty()) return report.refuse(problem);
-  plan.arguments = std::string(arguments);
-
-  std::string root = TempRoot(options);
-  WorkDirectory work(root);
-  if (!work.ok())
-    return report.refuse("no private directory that DOS can name could be made in " + root);
-  plan.work = work.dos();
-  return RunPlan(plan, dosbox, work, report);
+  const Command command{program, std::string(arguments)};
+  LoneRun lone(options);
+  RunDosBatch(std::span<const Command>(&command, 1), BatchOptions{}, lone, options);
+  return lone.status();
 }
 
 }  // namespace kaven::host

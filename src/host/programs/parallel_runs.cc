@@ -235,17 +235,6 @@ class SideBySide {
 
 }  // namespace
 
-// The compiles of a build name one program: each program is looked at once.
-bool AllNative(std::span<const Command> commands) {
-  const std::string* last = nullptr;
-  for (const Command& command : commands) {
-    if (last != nullptr && *last == command.program) continue;
-    last = &command.program;
-    if (Startable(command.program) && IsDosProgram(FullPath(command.program))) return false;
-  }
-  return true;
-}
-
 void RunSideBySide(std::span<const Command> commands, int jobs, BatchObserver& observer) {
   // What kaven wrote to standard output comes before what the children write.
   std::fflush(nullptr);

@@ -9,10 +9,6 @@
 
 namespace kaven::host {
 
-// Every command names a native program, or one that cannot start at all:
-// none of them is a DOS program, which runs its own way.
-bool AllNative(std::span<const Command> commands);
-
 // Runs the commands in list order, up to jobs at once, as the batch of
 // ProcessRunner::runBatch.  A command marked afterAll waits until every
 // command before it has ended, and starts only if each ended with 0.  An

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/programs/child_signals.h"
+#include "host/programs/dos_batch.h"
 #include "host/programs/dos_program.h"
 #include "host/programs/native_child.h"
 #include "host/programs/parallel_runs.h"
@@ -28,16 +29,20 @@ int PosixProcessRunner::run(const std::string& program, std::string_view argumen
   return status;
 }
 
-// Native programs whose output is kept apart, or that may run side by
-// side, go through pipes of their own; otherwise one command at a time, each
-// writing on kaven's standard output itself.
+// DOS programs run in DOSBox sessions, decided once for the batch (one look
+// at each program).  Native programs whose output is kept apart, or that
+// may run side by side, go through pipes of their own; otherwise one
+// command at a time, each writing on kaven's standard output itself.
 void PosixProcessRunner::runBatch(std::span<const Command> commands, const BatchOptions& options,
                                   BatchObserver& observer) {
-  if ((options.jobs > 1 || options.keepOutputApart) && AllNative(commands)) {
-    RunSideBySide(commands, options.jobs, observer);
-    return;
-  }
-  RunInTurn(*this, commands, observer);
+  std::fflush(nullptr);
+  const auto runNative = [&](std::span<const Command> part, BatchObserver& partObserver) {
+    if (options.jobs > 1 || options.keepOutputApart)
+      RunSideBySide(part, options.jobs, partObserver);
+    else RunInTurn(*this, part, partObserver);
+  };
+  RunMixedBatch(commands, DosProgramsOf(commands), options, observer, runNative,
+                DefaultDosRunOptions());
 }
 
 }  // namespace kaven::host

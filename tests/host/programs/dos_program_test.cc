@@ -19,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/programs/dos_session.h"
 #include "host/programs/posix_process_runner.h"
+#include "support/dos_run_marks.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -62,6 +64,13 @@ class ShortDir {
  private:
   fs::path path_;
 };
+
+// The smallest MZ file DOS takes for a program: its header alone.
+const std::string kMz = [] {
+  std::string header(32, '\0');
+  header[0] = 'M', header[1] = 'Z', header[2] = 32, header[4] = 1, header[8] = 2;
+  return header;
+}();
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -180,18 +189,12 @@ TEST(DosProgram, DosNameOfTakesSeventyNineCharactersAndNoMore) {
 }
 
 TEST(DosProgram, ArgumentTextThatDosBoxCannotPass) {
-  ShortDir dir;
-  dir.mkdir("Sub");
-  dir.mkdir("SUB");
-  dir.mkdir("src");
-  dir.write("src/PROG.BAS", "");
   struct Case {
     std::string arguments;
     std::string says;  // "" when the text passes
   } cases[] = {
       {"", ""},
       {"C:\\SRC\\PROG.BAS/O /E;", ""},
-      {"src\\prog.bas;", ""},
       {"@linktemp", ""},
       {"\"quoted > and | and <\" x", ""},
       {"100%\ttab", ""},
@@ -203,23 +206,59 @@ TEST(DosProgram, ArgumentTextThatDosBoxCannotPass) {
       {"\"open", "quote open"},
       {"A\rB", "control character"},
       {"A\nB", "control character"},
-      {"C:\\LONGDIRECTORY\\PROG.BAS;",
-       "DOS cannot name \"LONGDIRECTORY\" in C:\\LONGDIRECTORY\\PROG.BAS"},
-      {"src\\programme.bas;", "DOS cannot name \"programme.bas\""},
-      {"SUB\\X.BAS", "are one name to DOS"},
-      {"Z:\\COMMAND.COM", "drive Z:"},
   };
   for (const Case& c : cases) {
-    std::string problem = ArgumentProblem(c.arguments, dir.path().string());
+    std::string problem = TailProblem(c.arguments);
     if (c.says.empty()) EXPECT_EQ(problem, "") << c.arguments;
     else EXPECT_NE(problem.find(c.says), std::string::npos) << c.arguments << ": " << problem;
   }
 }
 
+TEST(DosProgram, PathWordsDosCannotReach) {
+  ShortDir dir;
+  dir.mkdir("Sub");
+  dir.mkdir("SUB");
+  dir.write("src/PROG.BAS", "");
+  struct Case {
+    std::string word;
+    std::string says;  // "" when DOS reaches it as written
+  } cases[] = {
+      {"src\\prog.bas", ""},
+      {"C:\\SRC\\PROG.BAS", ""},
+      {"C:\\LONGDIRECTORY\\PROG.BAS",
+       "DOS cannot name \"LONGDIRECTORY\" in C:\\LONGDIRECTORY\\PROG.BAS"},
+      {"src\\programme.bas", "DOS cannot name \"programme.bas\""},
+      {"SUB\\X.BAS", "are one name to DOS"},
+      {"Z:\\COMMAND.COM", "drive Z:"},
+  };
+  for (const Case& c : cases) {
+    std::string problem = DosPathProblem(c.word, dir.path().string());
+    if (c.says.empty()) EXPECT_EQ(problem, "") << c.word;
+    else EXPECT_NE(problem.find(c.says), std::string::npos) << c.word << ": " << problem;
+  }
+}
+
+TEST(DosProgram, MzHeaderMustFitItsFile) {
+  std::string good(40, '\0');
+  good[0] = 'M', good[1] = 'Z', good[2] = 40, good[4] = 1, good[8] = 2, good[24] = 0x1C;
+  EXPECT_EQ(MzHeaderProblem(good, 40), "");
+  EXPECT_EQ(MzHeaderProblem(good, 4000), "") << "overlays after the image";
+  EXPECT_EQ(MzHeaderProblem("\xB4\x4C\xCD\x21", 4), "") << "a .COM file has no header";
+  const std::string junk = "MZ\x90\x00junkjunkjunkjunkjunkjunkjunk";
+  for (const auto& [bytes, size] :
+       {std::pair<std::string, std::uintmax_t>{good, 39}, {junk, junk.size()}, {"MZshort", 7}})
+    EXPECT_NE(MzHeaderProblem(bytes, size), "") << bytes;
+}
+
 // ------------------------------------------------------- the run's files
 
-DosRunPlan SamplePlan() {
-  return {"C:\\TOOLS\\BC.EXE", "C:\\WORK\\PROJ", "C:\\SRC\\PROG.BAS/O;", "C:\\TMP\\KV1"};
+SessionPlan SamplePlan() {
+  return {"C:\\WORK\\PROJ",
+          "C:\\TMP\\KV1",
+          0,
+          {{0, "C:\\TOOLS\\BC.EXE", "C:\\SRC\\PROG.BAS/O;", false},
+           {1, "C:\\EDIT%1.COM", "", false},
+           {2, "C:\\TOOLS\\LINK.EXE", "@linktemp", true}}};
 }
 
 std::vector<std::string> Lines(const std::string& text, std::string_view end) {
@@ -231,29 +270,45 @@ std::vector<std::string> Lines(const std::string& text, std::string_view end) {
   return lines;
 }
 
-TEST(DosProgram, BatchFileRunsTheProgramInTheCurrentDirectory) {
-  std::vector<std::string> lines = Lines(DosBatchFile(SamplePlan()), "\r\n");
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "@ECHO OFF");
-  EXPECT_EQ(lines[1], "C:");
-  EXPECT_EQ(lines[2], "CD \\WORK\\PROJ");
-  EXPECT_EQ(lines[3], "C:\\TOOLS\\BC.EXE C:\\SRC\\PROG.BAS/O;<NUL>C:\\TMP\\KV1\\OUT.TXT");
-
-  DosRunPlan plan{"C:\\EDIT%1.COM", "C:\\", "", "C:\\TMP\\KV2"};
-  lines = Lines(DosBatchFile(plan), "\r\n");
-  EXPECT_EQ(lines[2], "CD \\");
-  EXPECT_EQ(lines[3], "C:\\EDIT%%1.COM<NUL>C:\\TMP\\KV2\\OUT.TXT") << "no tail, % doubled";
-  plan.arguments = "  50% ";
-  EXPECT_EQ(Lines(DosBatchFile(plan), "\r\n")[3],
-            "C:\\EDIT%%1.COM   50%% <NUL>C:\\TMP\\KV2\\OUT.TXT");
+TEST(DosSession, BatchFileRunsEachCommandUntilOneFails) {
+  std::vector<std::string> lines = Lines(SessionBatchFile(SamplePlan()), "\r\n");
+  const std::vector<std::string> expected = {
+      "@ECHO OFF",
+      "C:",
+      "CD \\WORK\\PROJ",
+      "RESCAN",
+      "IF EXIST C:\\TMP\\KV1\\STOP GOTO END",
+      "C:\\TOOLS\\BC.EXE C:\\SRC\\PROG.BAS/O;<NUL>C:\\TMP\\KV1\\O0.TXT",
+      "IF ERRORLEVEL 1 GOTO FAILED",
+      "ECHO 0>C:\\TMP\\KV1\\E0.TXT",
+      "RESCAN",
+      "IF EXIST C:\\TMP\\KV1\\STOP GOTO END",
+      "C:\\EDIT%%1.COM<NUL>C:\\TMP\\KV1\\O1.TXT",
+      "IF ERRORLEVEL 1 GOTO FAILED",
+      "ECHO 0>C:\\TMP\\KV1\\E1.TXT",
+      ":GO2",
+      "RESCAN",
+      "IF EXIST C:\\TMP\\KV1\\STOP GOTO END",
+      "IF NOT EXIST C:\\TMP\\KV1\\G2.TXT GOTO GO2",
+      "C:\\TOOLS\\LINK.EXE @linktemp<NUL>C:\\TMP\\KV1\\O2.TXT",
+      "IF ERRORLEVEL 1 GOTO FAILED",
+      "ECHO 0>C:\\TMP\\KV1\\E2.TXT",
+      "GOTO END",
+      ":FAILED",
+  };
+  ASSERT_GE(lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+  EXPECT_EQ(lines[lines.size() - 2], "ECHO 0>C:\\TMP\\KV1\\STOP");
+  EXPECT_EQ(lines.back(), ":END");
 }
 
-// Plays the ladder after the program line the way DOS reads IF ERRORLEVEL
-// (true when the exit code is at least the number), and collects what the
-// lines that hold append to the code file.
+// Plays the ladder after ":FAILED" the way DOS reads IF ERRORLEVEL (true
+// when the exit code is at least the number), and collects what the lines
+// that hold write to the code file.
 std::string PlayLadder(const std::vector<std::string>& lines, int code) {
   std::string written;
-  for (size_t i = 4; i < lines.size(); ++i) {
+  size_t i = std::find(lines.begin(), lines.end(), ":FAILED") - lines.begin() + 1;
+  for (; i + 2 < lines.size(); ++i) {
     std::istringstream words(lines[i]);
     std::string word;
     bool holds = true;
@@ -272,17 +327,16 @@ std::string PlayLadder(const std::vector<std::string>& lines, int code) {
     EXPECT_EQ(word, "ECHO") << lines[i];
     std::string rest;
     std::getline(words, rest);
-    size_t to = rest.find(">>C:\\TMP\\KV1\\CODE.TXT");
+    size_t to = rest.find(">>C:\\TMP\\KV1\\C0.TXT");
     EXPECT_NE(to, std::string::npos) << lines[i];
     if (holds) written += rest.substr(1, to - 1) + "\r\n";
   }
   return written;
 }
 
-TEST(DosProgram, LadderWritesEveryExitCodeExactlyOnce) {
-  std::vector<std::string> lines = Lines(DosBatchFile(SamplePlan()), "\r\n");
-  EXPECT_EQ(lines.size(), 4u + 256u);
-  for (int code = 0; code <= 255; ++code) {
+TEST(DosSession, LadderWritesEveryFailingExitCodeExactlyOnce) {
+  std::vector<std::string> lines = Lines(SessionBatchFile(SamplePlan()), "\r\n");
+  for (int code = 1; code <= 255; ++code) {
     std::string written = PlayLadder(lines, code);
     EXPECT_EQ(ReadExitCode(written), code) << "code " << code << " wrote " << written;
   }
@@ -298,7 +352,7 @@ TEST(DosProgram, ExitCodeFile) {
 }
 
 TEST(DosProgram, ConfigurationRunsUnseenAndEnds) {
-  std::string config = DosboxConfiguration(SamplePlan());
+  std::string config = DosboxConfiguration("C:\\TMP\\KV1\\RUN0.BAT");
   for (const char* setting : {"nosound=true", "pcspeaker=false", "sbtype=none", "fullscreen=false",
                               "mpu401=none", "cycles=max"})
     EXPECT_NE(config.find(std::string("\n") + setting + "\n"), std::string::npos) << setting;
@@ -318,7 +372,7 @@ TEST(DosProgram, ConfigurationRunsUnseenAndEnds) {
   std::sort(drives.begin(), drives.end());
   EXPECT_EQ(drives, "abcdefghijklmnopqrstuvwxy") << "every drive but DOSBox's own Z:";
   EXPECT_EQ(commands[26], "c:");
-  EXPECT_EQ(commands[27], "call C:\\TMP\\KV1\\RUN.BAT") << "without call the exit never comes";
+  EXPECT_EQ(commands[27], "call C:\\TMP\\KV1\\RUN0.BAT") << "without call the exit never comes";
   EXPECT_EQ(commands[28], "exit");
 }
 
@@ -332,10 +386,10 @@ TEST(DosProgram, OutputAsTheTerminalShowsIt) {
 }
 
 TEST(DosProgram, ShellRefusal) {
-  DosRunPlan plan = SamplePlan();
-  EXPECT_TRUE(ShellRefused("Illegal command: C:\\TOOLS\\BC.EXE.\r\n", plan));
-  EXPECT_FALSE(ShellRefused("Illegal command: C:\\TOOLS\\LINK.EXE.\r\n", plan));
-  EXPECT_FALSE(ShellRefused("BC: Illegal command: C:\\TOOLS\\BC.EXE\r\n", plan));
+  const std::string program = "C:\\TOOLS\\BC.EXE";
+  EXPECT_TRUE(ShellRefused("Illegal command: C:\\TOOLS\\BC.EXE.\r\n", program));
+  EXPECT_FALSE(ShellRefused("Illegal command: C:\\TOOLS\\LINK.EXE.\r\n", program));
+  EXPECT_FALSE(ShellRefused("BC: Illegal command: C:\\TOOLS\\BC.EXE\r\n", program));
 }
 
 TEST(DosProgram, FindDosboxOnTheSearchPath) {
@@ -385,7 +439,7 @@ class SearchPath {
 
 TEST(DosProgram, RefusesWithAMessageBeforeRunningAnything) {
   ShortDir dir;
-  std::string good = dir.write("BC.EXE", "MZ");
+  std::string good = dir.write("BC.EXE", kMz);
   dir.mkdir("long directory");
   DosRunOptions noEmulator;
   noEmulator.dosbox = "/bin/false";  // would run, and give no exit code, if it got that far
@@ -395,9 +449,12 @@ TEST(DosProgram, RefusesWithAMessageBeforeRunningAnything) {
     std::string cwd;
     std::string says;
   } cases[] = {
-      {dir.write("long name/BC.EXE", "MZ"), "X.BAS;", dir.path(), "DOS cannot name \"long name\""},
-      {dir.write("TOOL.BIN", "MZ"), "", dir.path(), "names ending in .COM or .EXE"},
-      {good, "X.BAS;", dir / "long directory", "the current directory cannot be named in DOS"},
+      {dir.write("long name/compiler1.exe", kMz), "X.BAS;", dir.path(),
+       "DOS cannot name \"compiler1.exe\""},
+      {dir.write("TOOL.BIN", kMz), "", dir.path(), "names ending in .COM or .EXE"},
+      {dir.write("JUNK.EXE", "MZ\x90\x00junkjunkjunkjunkjunkjunkjunkjunk"), "", dir.path(),
+       "no DOS program"},
+      {good, dir.dos() + "\\toolongname.bas", dir.path(), "DOS cannot name \"toolongname.bas\""},
       {good, "X.BAS;>NUL", dir.path(), "redirection"},
   };
   for (const Case& c : cases) {
@@ -411,7 +468,7 @@ TEST(DosProgram, RefusesWithAMessageBeforeRunningAnything) {
 
 TEST(DosProgram, RefusesWithoutDosboxAndSaysHowToInstallIt) {
   ShortDir dir;
-  std::string program = dir.write("BC.EXE", "MZ");
+  std::string program = dir.write("BC.EXE", kMz);
   dir.mkdir("empty");
   SearchPath without(dir / "empty");
   Caught run = RunCaught(dir, program, "PROG.BAS;");
@@ -424,7 +481,7 @@ TEST(DosProgram, DosboxThatGivesNoExitCodeIsAFailure) {
   ChangeDir here(dir.path());
   DosRunOptions options;
   options.dosbox = "/bin/true";
-  Caught run = RunCaught(dir, dir.write("BC.EXE", "MZ"), "PROG.BAS;", options);
+  Caught run = RunCaught(dir, dir.write("BC.EXE", kMz), "PROG.BAS;", options);
   EXPECT_EQ(run.status, -1);
   EXPECT_NE(run.output.find("ended without its exit code"), std::string::npos) << run.output;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
@@ -475,16 +532,6 @@ TEST(DosProgramRun, CompilerWritesItsObjectInTheCurrentDirectory) {
   EXPECT_FALSE(fs::exists(tools.dir.path() / "WORK/BAD.OBJ"));
 }
 
-// True once a run's private directory below root holds its output file.
-bool RunHasStarted(const fs::path& root) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root, ec))
-    if (entry.path().filename().string().starts_with("KV") &&
-        fs::exists(entry.path() / "OUT.TXT", ec))
-      return true;
-  return false;
-}
-
 TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   DosTools tools;
   tools.dir.write("HANG.BAS", "SAY waiting\r\nHANG\r\n");
@@ -493,7 +540,7 @@ TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   std::thread interrupter([runner, &tools] {
     // The output file appears when DOSBox starts the program, which then
     // writes its line and hangs at once.
-    for (int tries = 0; tries < 400 && !RunHasStarted(tools.dir.path()); ++tries)
+    for (int tries = 0; tries < 400 && !test::DosRunStarted(tools.dir.path()); ++tries)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::pthread_kill(runner, SIGINT);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/programs/child_signals.h"
+#include "host/programs/dos_batch.h"
 #include "host/programs/posix_process_runner.h"
 #include "support/temp_dir.h"
 
@@ -159,15 +160,16 @@ TEST_F(ParallelRuns, AnEndSignalIsPassedToEveryChildAndEndsTheBatch) {
   EXPECT_FALSE(dir.exists("never"));
 }
 
-// A batch holding a DOS program does not run side by side natively.
-TEST(ParallelRunsDispatch, DosProgramsAreNotNative) {
+// A batch tells its DOS programs, which run their own way, from the native
+// ones and from a program that cannot start at all.
+TEST(ParallelRunsDispatch, DosProgramsAreToldFromNativeOnes) {
   test::TempDir dir;
   dir.write("DOS.EXE", "MZ\x90\x00");
   dir.write("native", "#!/bin/sh\n");
   const std::string dos = (dir.path() / "DOS.EXE").string();
   const std::string native = (dir.path() / "native").string();
-  EXPECT_TRUE(AllNative(std::vector<Command>{{native, ""}, {"", ""}}));
-  EXPECT_FALSE(AllNative(std::vector<Command>{{native, ""}, {dos, ""}}));
+  EXPECT_EQ(DosProgramsOf(std::vector<Command>{{native, ""}, {"", ""}, {dos, ""}, {native, ""}}),
+            (std::vector<bool>{false, false, true, false}));
 }
 
 }  // namespace
