@@ -108,6 +108,10 @@ void ClearScreen(Console& con) {
 }
 
 void ClearBuildScreen(Console& con) {
+  // What kaven drew since the last present reaches the terminal first, so
+  // that the scrollback keeps the screen as a whole (a module shown in full
+  // right after another that was).
+  if (con.buildScreen) con.present();
   ClearScreen(con);
   if (!con.fullScreen) return;
   con.display.clearBuildScreen();

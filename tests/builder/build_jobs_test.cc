@@ -134,6 +134,21 @@ TEST_F(JobsTest, AFailureStartsNothingMoreAndTheFirstInListOrderIsTold) {
 
 // On the main screen the failure is told under the failing module's own
 // output, with the serial build's texts.
+// On the screen too each module is shown whole in its turn, also one that
+// ended while a module before it still ran: each module's screen reaches
+// the terminal, and its scrollback, before the next one clears it.
+TEST_F(JobsTest, OnTheScreenEveryModuleReachesTheTerminalInListOrder) {
+  app.Jobs = 6;
+  OnMainScreen();
+  Build();
+  const auto& screens = h.display.clearedScreens;
+  ASSERT_EQ(screens.size(), kModules.size()) << "one for each module; the link's is the last";
+  for (std::size_t i = 0; i < kModules.size(); ++i) {
+    EXPECT_EQ(Trim(test::RowText(screens[i], 1)), "Module name: " + Source(kModules[i])) << i;
+    EXPECT_EQ(Trim(test::RowText(screens[i], 3)), "compiling " + Source(kModules[i]) + ";") << i;
+  }
+}
+
 TEST_F(JobsTest, OnTheScreenTheFailingModulesOutputCarriesTheStatusLine) {
   const std::pair<int, std::string> cases[] = {
       {1, "SRC\\C.BAS has errors  - press any key"},

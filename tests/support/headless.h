@@ -29,6 +29,10 @@ class HeadlessDisplay : public Display {
   bool buildScreen = false;  // on the shell's screen for a build
   int buildClears = 0;
   int buildScrolls = 0;
+  // What the terminal shows (the page as last presented), and each screen a
+  // build's clear pushed into the scrollback.
+  TextPage shown;
+  std::vector<TextPage> clearedScreens;
 
   VideoMode initialMode() const override { return startMode; }
   void setMode(VideoMode m, bool full) override {
@@ -37,6 +41,7 @@ class HeadlessDisplay : public Display {
   }
   void present(TextPage& page) override {
     ++presents;
+    shown = page;
     page.clean();
   }
   void clearShellScreen() override { ++shellClears; }
@@ -45,6 +50,7 @@ class HeadlessDisplay : public Display {
   bool hasTerminal() const override { return terminal; }
   void clearBuildScreen() override {
     if (!fullScreen) return;
+    if (buildScreen) clearedScreens.push_back(shown);
     buildScreen = true;
     ++buildClears;
   }

@@ -1,4 +1,5 @@
 #include "support/headless_app.h"
+#include "support/test_console.h"
 
 namespace kaven::test {
 
@@ -8,11 +9,7 @@ WaitScreens::WaitScreens(HeadlessApp& h) {
 
 std::string WaitScreens::row(size_t n, int r, int col, int len) const {
   if (n >= pages_.size()) return {};
-  const host::TextPage& p = pages_[n];
-  if (len < 0) len = p.cols - col + 1;
-  std::string text;
-  for (int c = col; c < col + len; ++c) text.push_back(static_cast<char>(p.charAt(r, c)));
-  return text;
+  return RowText(pages_[n], r, col, len);
 }
 
 }  // namespace kaven::test

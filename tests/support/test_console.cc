@@ -2,11 +2,15 @@
 
 namespace kaven::test {
 
-std::string RowText(const Console& con, int row, int col, int len) {
-  if (len < 0) len = con.page.cols - col + 1;
+std::string RowText(const host::TextPage& page, int row, int col, int len) {
+  if (len < 0) len = page.cols - col + 1;
   std::string text;
-  for (int c = col; c < col + len; ++c) text.push_back(static_cast<char>(con.page.charAt(row, c)));
+  for (int c = col; c < col + len; ++c) text.push_back(static_cast<char>(page.charAt(row, c)));
   return text;
+}
+
+std::string RowText(const Console& con, int row, int col, int len) {
+  return RowText(con.page, row, col, len);
 }
 
 int AttrAt(const Console& con, int row, int col) { return con.page.attrAt(row, col); }

@@ -18,6 +18,7 @@ struct HeadlessConsole {
 };
 
 // The characters of row, columns col to col + len - 1.
+std::string RowText(const host::TextPage& page, int row, int col = 1, int len = -1);
 std::string RowText(const Console& con, int row, int col = 1, int len = -1);
 // The attribute of one cell.
 int AttrAt(const Console& con, int row, int col);
