@@ -179,6 +179,9 @@ def sigterm_ends_a_batch_build_and_its_dosbox(k, p):
     k.signal(signal.SIGTERM)
     assert k.wait_exit(DOSBOX_RUN) == 128 + signal.SIGTERM
     k.wait_until(lambda: not glob.glob(p.path("KV*")), "the private directory to go", 10)
+    # DOSBox ended because kaven passed the signal on: that is no failure to
+    # run the compiler, and nothing says it is.
+    assert "Cannot run" not in k.text(), k.text()
 
 
 def long_output_stays_in_the_scrollback(k, p):

@@ -239,6 +239,8 @@ class DosBatchRun {
   int failure(std::size_t i) {
     const Session& session = sessions_[sessionOf_[i]];
     if (interrupted_) return child_status::kInterrupted;
+    // kaven passed SIGTERM or SIGHUP on and ends with it: no code was due.
+    if (endedBySignal_) return child_status::kKilled;
     if (WIFSIGNALED(session.status)) {
       const int sig = WTERMSIG(session.status);
       return sig == SIGINT || sig == SIGQUIT ? child_status::kInterrupted : child_status::kKilled;
@@ -347,11 +349,14 @@ class DosBatchRun {
     }
     auto killAt = std::chrono::steady_clock::time_point::max();
     for (;;) {
+      // Noted before the sessions are reaped: the handler passes the signal
+      // on at once, so a session may be gone by then.
+      endedBySignal_ = endedBySignal_ || signals.endSignal() != 0;
       reap();
       report();
       if (!anyRunning()) break;
       const bool interrupt = signals.takeInterrupt();
-      if ((interrupt || signals.endSignal() != 0) && killAt == killAt.max()) {
+      if ((interrupt || endedBySignal_) && killAt == killAt.max()) {
         interrupted_ = interrupt;
         signalAll(SIGTERM);
         killAt = std::chrono::steady_clock::now() + kGrace;
@@ -360,6 +365,7 @@ class DosBatchRun {
       timespec pause{0, std::chrono::nanoseconds(kPoll).count()};
       ::sigtimedwait(&childEnd, nullptr, &pause);
     }
+    endedBySignal_ = endedBySignal_ || signals.endSignal() != 0;
     report();
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     for (const Session& session : sessions_)
@@ -381,6 +387,7 @@ class DosBatchRun {
   std::string captured_;  // the output of the command reported, as DOS wrote it
   bool stopped_ = false;
   bool interrupted_ = false;
+  bool endedBySignal_ = false;
 };
 
 void RefuseFirst(std::span<const Command> commands, BatchObserver& observer,
