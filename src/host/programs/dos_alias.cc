@@ -78,9 +78,9 @@ DosName DosAliases::word(std::string_view word, const std::string& hostCurrent, 
       (blankAfter && !std::filesystem::exists(host, error)))
     return {"", std::string(word) + " is not there (a blank cannot stand inside a DOS path)"};
   const std::string own = host.filename().string();
+  // The directories on the way get aliases; the name itself cannot.
   if (!HasWildcards(own) && (!IsDosFileName(own) || IsDosDeviceName(own)))
-    return {"",
-            problem.empty() ? "DOS cannot name \"" + own + "\" in " + std::string(word) : problem};
+    return {"", "DOS cannot name \"" + own + "\" in " + std::string(word)};
   DosName directoryName = directory(host.parent_path().string());
   if (!directoryName.ok()) return directoryName;
   return {InDirectory(directoryName.name, own), ""};

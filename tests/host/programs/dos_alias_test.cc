@@ -46,6 +46,11 @@ TEST(DosAlias, TailPathsDosCannotReachGoThroughAliases) {
     DosName handed = aliases.tail(c.tail, game, true);
     EXPECT_EQ(handed.ok() ? handed.name : "", c.handed) << c.tail << ": " << handed.problem;
   }
+  // A name DOS cannot hold in a directory it reaches through an alias: the
+  // refusal names the file, not the directory that had its alias.
+  const DosName longName =
+      aliases.tail(Dos(dir.path() / "source_files/toolongname.bas"), game, true);
+  EXPECT_NE(longName.problem.find("\"toolongname.bas\""), std::string::npos) << longName.problem;
   EXPECT_EQ(aliases.count(), 2u) << "one alias for each directory";
   EXPECT_TRUE(fs::is_symlink(dir.path() / "work/D2"));
   fs::remove_all(dir.path() / "work");
