@@ -88,6 +88,9 @@ struct FileStamp {
   std::int64_t nanoseconds = 0;
   std::int64_t size = 0;
   std::uint64_t inode = 0;
+  // The inode's last change (a write, a change of times, attributes or
+  // mode), in nanoseconds since the epoch: no copy keeps it.
+  std::int64_t changed = 0;
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -17,10 +17,19 @@ namespace {
 
 constexpr const char* kMarkName = "user.kaven.archive";
 
-// "seconds.nanoseconds size inode", the nanoseconds in nine digits.  A mark
-// of the older form, without the inode, matches no file: such a source
-// compiles once more.  Written by hand into a buffer of its own: a no-op
-// build reads the marks of thousands of sources.
+// Writing the mark changes the file's change time too, so a mark holds the
+// change time its own writing left, and a file whose change time has moved
+// on from that since has changed: a copy put back over the file (cp -a,
+// rsync -aX, tar --xattrs onto the same inode) restores the times and the
+// mark, but not the change time.  A mark is written twice, the second time
+// with the change time the first left; this much later the second may have
+// landed (a coarse clock tick, a read-only file's mode lent and given back).
+constexpr std::int64_t kMarkSettles = 50'000'000;  // nanoseconds
+
+// "seconds.nanoseconds size inode changed", the nanoseconds in nine digits,
+// changed the change time the mark's writing left.  A mark of an older form
+// matches no file: such a source compiles once more.  Written by hand into a
+// buffer of its own: a no-op build reads the marks of thousands of sources.
 class MarkText {
  public:
   explicit MarkText(const FileStamp& stamp) {
@@ -34,8 +43,14 @@ class MarkText {
     end = std::to_chars(end, text_ + sizeof text_, stamp.size).ptr;
     *end++ = ' ';
     end = std::to_chars(end, text_ + sizeof text_, stamp.inode).ptr;
+    *end++ = ' ';
     length_ = static_cast<size_t>(end - text_);
   }
+  MarkText(const FileStamp& stamp, std::int64_t changed) : MarkText(stamp) {
+    length_ = static_cast<size_t>(
+        std::to_chars(text_ + length_, text_ + sizeof text_, changed).ptr - text_);
+  }
+  // Up to the change time: what a file of this stamp must match.
   std::string_view view() const { return {text_, length_}; }
 
  private:
@@ -61,8 +76,15 @@ ssize_t GetMarkAt(int directoryFd, const std::string& name, char* mark, std::siz
 }
 
 bool MarkMatches(const char* mark, ssize_t length, const FileStamp& stamp) {
-  return length > 0 &&
-         std::string_view(mark, static_cast<size_t>(length)) == MarkText(stamp).view();
+  if (length <= 0) return false;
+  const std::string_view text(mark, static_cast<size_t>(length));
+  const MarkText expected(stamp);
+  if (!text.starts_with(expected.view())) return false;
+  std::int64_t changed = 0;
+  const std::string_view rest = text.substr(expected.view().size());
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), changed);
+  return error == std::errc() && end == rest.data() + rest.size() && stamp.changed >= changed &&
+         stamp.changed - changed <= kMarkSettles;
 }
 
 bool NoExtendedAttributes(int error) { return error == ENOTSUP || error == ENOSYS; }
@@ -83,11 +105,18 @@ int WriteMarkOnReadOnlyFile(const std::string& hostPath, std::string_view mark) 
   return error;
 }
 
+int WriteMarkOf(const std::string& hostPath, const MarkText& mark) {
+  const int error = WriteMark(hostPath, mark.view());
+  if (error != EACCES && error != EPERM) return error;
+  return WriteMarkOnReadOnlyFile(hostPath, mark.view());
+}
+
 }  // namespace
 
 FileStamp StampOf(const struct stat& st) {
   return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, static_cast<std::int64_t>(st.st_size),
-          static_cast<std::uint64_t>(st.st_ino)};
+          static_cast<std::uint64_t>(st.st_ino),
+          st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
 }
 
 bool ArchiveBitSet(const std::string& hostPath, const FileStamp& stamp) {
@@ -108,9 +137,12 @@ DosStatus ChangeArchiveBit(const std::string& hostPath, const FileStamp& stamp, 
   if (set) {
     if (removexattr(hostPath.c_str(), kMarkName) != 0 && errno != ENODATA) error = errno;
   } else {
-    const MarkText mark(stamp);
-    error = WriteMark(hostPath, mark.view());
-    if (error == EACCES || error == EPERM) error = WriteMarkOnReadOnlyFile(hostPath, mark.view());
+    // The first writing only moves the change time on; the second records
+    // where it moved to.
+    error = WriteMarkOf(hostPath, MarkText(stamp, stamp.changed));
+    struct stat st;
+    if (error == 0 && stat(hostPath.c_str(), &st) == 0)
+      error = WriteMarkOf(hostPath, MarkText(stamp, StampOf(st).changed));
   }
   if (error == 0 || NoExtendedAttributes(error)) return {};
   return StatusFromErrno(error, CallKind::Name);

@@ -1,9 +1,11 @@
 // The archive bit of a file.  The bit is set unless the file carries a mark,
 // written when the bit was last cleared, that still matches the file's
-// modification time, size and inode number: so every write by any program,
-// a copy without preserved times, a copy that keeps them (a new inode) and a
-// new file have the bit set.  The mark is an extended attribute; where the
-// file system keeps none, the bit always reads as set.
+// modification time, size and inode number, and whose writing was the
+// file's last change (its ctime): so every write by any program, a copy
+// without preserved times, a copy that keeps them (a new inode, or a copy put
+// back over the same one) and a new file have the bit set.  The mark is an
+// extended attribute; where the file system keeps none, the bit always reads
+// as set.
 #pragma once
 
 #include <sys/stat.h>

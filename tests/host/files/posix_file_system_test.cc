@@ -8,8 +8,10 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "host/files/errno_status.h"
 #include "support/temp_dir.h"
@@ -458,9 +460,17 @@ TEST_F(PosixFixture, RelativePathsWorkForEveryOperation) {
   EXPECT_FALSE(dir.exists("OTHER.LNK"));
 }
 
-// The mark holds seconds, a point, nine digits of nanoseconds, the size and
-// the inode number.  A mark of the earlier form, without the inode, reads as
-// changed: such a source compiles once more.
+// The nanoseconds since the epoch of the file's last change (ctime).
+std::int64_t ChangedOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+}
+
+// The mark holds seconds, a point, nine digits of nanoseconds, the size, the
+// inode number and the change time its own writing left.  A mark of an
+// earlier form, without the inode or the change time, reads as changed: such
+// a source compiles once more.
 TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
   dir.write("prog.bas", "abc");
   const timespec times[2] = {{1000000000, 56}, {1000000000, 56}};
@@ -470,23 +480,51 @@ TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
   const ssize_t length = getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80);
   if (length < 0) GTEST_SKIP() << "no extended attributes on this file system";
   const std::string inode = std::to_string(InodeOf(host("prog.bas")));
-  EXPECT_EQ(std::string(mark, static_cast<size_t>(length)), "1000000000.000000056 3 " + inode);
+  const std::string written(mark, static_cast<size_t>(length));
+  const std::string head = "1000000000.000000056 3 " + inode + " ";
+  ASSERT_TRUE(written.starts_with(head)) << written;
+  const std::int64_t recorded = std::stoll(written.substr(head.size()));
+  EXPECT_LE(recorded, ChangedOf(host("prog.bas")));
+  EXPECT_LE(ChangedOf(host("prog.bas")) - recorded, 50'000'000) << "the second writing's change";
 
+  const auto markAs = [&](const std::string& text) {
+    ASSERT_EQ(setxattr(host("prog.bas").c_str(), "user.kaven.archive", text.data(), text.size(), 0),
+              0);
+  };
   int a = -1;
-  const std::string earlier = "1000000000.000000056 3";
-  ASSERT_EQ(
-      setxattr(host("prog.bas").c_str(), "user.kaven.archive", earlier.data(), earlier.size(), 0),
-      0);
-  EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
-  EXPECT_EQ(a, attribute::kArchive);
+  for (const std::string& earlier :
+       {std::string("1000000000.000000056 3"), "1000000000.000000056 3 " + inode}) {
+    markAs(earlier);
+    EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
+    EXPECT_EQ(a, attribute::kArchive) << earlier;
+  }
 
   const timespec later[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
   ASSERT_EQ(utimensat(AT_FDCWD, host("prog.bas").c_str(), later, 0), 0);
-  const std::string stored = "1700000000.123456789 3 " + inode;
-  ASSERT_EQ(
-      setxattr(host("prog.bas").c_str(), "user.kaven.archive", stored.data(), stored.size(), 0), 0);
+  markAs("1700000000.123456789 3 " + inode + " " + std::to_string(ChangedOf(host("prog.bas"))));
   EXPECT_EQ(files.getAttributes(dos("prog.bas"), a), kOk);
   EXPECT_EQ(a, 0);
+}
+
+// A copy put back over the file itself (cp -a, rsync -aX or tar --xattrs
+// onto the same inode) brings back the times, the size and the mark of
+// when the copy was made; the file's change time it cannot bring back, and
+// the bit is set.
+TEST_F(PosixFixture, ACopyPutBackOverTheSameFileIsChanged) {
+  dir.write("prog.bas", "PRINT 1\r\n");
+  ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
+  if (attributes("prog.bas") & attribute::kArchive)
+    GTEST_SKIP() << "no extended attributes on this file system";
+  const std::uint64_t inode = InodeOf(host("prog.bas"));
+  ASSERT_EQ(std::system(("cp -a " + host("prog.bas") + " " + host("kept.bas")).c_str()), 0);
+  // Put back later than a mark takes to settle, as a restore comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(std::system(("cp -a " + host("kept.bas") + " " + host("prog.bas")).c_str()), 0);
+  ASSERT_EQ(InodeOf(host("prog.bas")), inode) << "copied over the file itself";
+  char mark[80];
+  ASSERT_GT(getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80), 0)
+      << "the copy kept the mark";
+  EXPECT_EQ(attributes("prog.bas"), attribute::kArchive);
 }
 
 // A copy that keeps the times, the size and the extended attributes (cp -a,
