@@ -99,6 +99,9 @@ def test_sigterm_and_sighup_during_a_compile_or_the_link_end_the_tool_and_kaven(
         (signal.SIGHUP, ["/C", "PROJ"], QUICK_COMPILER, slow_linker, "LINK"),
         (signal.SIGTERM, [], QUICK_COMPILER, slow_linker, "LINK"),
         (signal.SIGHUP, [], slow_compiler, slow_linker, "BC"),
+        # Any other signal that ends kaven from outside ends the tool too.
+        (signal.SIGUSR1, ["/C", "PROJ"], slow_compiler, slow_linker, "BC"),
+        (signal.SIGALRM, [], QUICK_COMPILER, slow_linker, "LINK"),
     ]
     for sig, args, compiler, linker, tool in cases:
         with type(k)(k.kaven) as run:

@@ -9,7 +9,11 @@
 namespace kaven::host {
 namespace {
 
-constexpr int kMinded[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD};
+// Every signal whose default ends the process, but the faults kaven itself
+// may raise (SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS), which end it at once.
+constexpr int kMinded[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGUSR1,   SIGUSR2,
+                           SIGALRM, SIGPIPE, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                           SIGIO,   SIGPWR,  SIGSTKFLT, SIGCHLD};
 constexpr int kMostChildren = 64;
 
 // What the handler reads and writes: only lock-free atomics.  Dispositions
@@ -33,12 +37,16 @@ void OnSignal(int sig) {
     if (const pid_t t = target.load(); t != 0) ::kill(t, sig);
 }
 
+// A signal ignored when the child started (nohup, a job in the background)
+// stays ignored.
 void Install(int sig, void (*handler)(int), struct sigaction& saved) {
+  ::sigaction(sig, nullptr, &saved);
+  if (saved.sa_handler == SIG_IGN && sig != SIGCHLD) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int s : kMinded) sigaddset(&action.sa_mask, s);
-  ::sigaction(sig, &action, &saved);
+  ::sigaction(sig, &action, nullptr);
 }
 
 }  // namespace

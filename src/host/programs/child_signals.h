@@ -2,12 +2,15 @@
 //
 // While a ChildSignals lives: SIGINT and SIGQUIT are noted instead of ending
 // kaven (a native child in kaven's process group gets them from the terminal
-// itself; a child in a group of its own is ended by the runner); SIGTERM and
-// SIGHUP are passed on to every child noted with watch() and noted too, so
-// that kaven waits for its children, removes what it made for them on the
-// way out (EndIfSignalled throws), and only then ends with the signal's
-// status; SIGCHLD is at its default, so that no handler reaps a child before
-// kaven waits for it.  The dispositions found are put back at the end.
+// itself; a child in a group of its own is ended by the runner); SIGTERM,
+// SIGHUP and every other signal that would end kaven from outside (USR1,
+// ALRM, PIPE, XCPU, ...; not the faults kaven itself may raise) are passed on
+// to every child noted with watch() and noted too, so that kaven waits for
+// its children, removes what it made for them on the way out
+// (EndIfSignalled throws), and only then ends with the signal's status;
+// SIGCHLD is at its default, so that no handler reaps a child before kaven
+// waits for it.  A signal found ignored stays ignored; the dispositions
+// found are put back at the end.
 #pragma once
 
 namespace kaven::host {
@@ -36,9 +39,9 @@ class ChildSignals {
 
   // SIGINT or SIGQUIT arrived since the last call.
   bool takeInterrupt();
-  // SIGTERM or SIGHUP arrived: the signal, else 0.
+  // An ending signal arrived (SIGTERM, SIGHUP, ...): the signal, else 0.
   int endSignal() const;
-  // Throws EndedBySignal when SIGTERM or SIGHUP arrived.
+  // Throws EndedBySignal when an ending signal arrived.
   void EndIfSignalled() const;
 };
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "host/programs/child_signals.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -196,13 +197,37 @@ TEST(PosixProcessRunner, TheChildStartsWithAnEmptySignalMask) {
   EXPECT_EQ(result, 0);
 }
 
+// An ending signal from outside is passed on to the child, which ends, and
+// then ends kaven with it; one that kaven found ignored (SIGHUP under nohup)
+// stays ignored, and the child goes on.
+TEST(PosixProcessRunner, EndingSignalsReachTheChildUnlessIgnored) {
+  Scripts s;
+  s.add("usr1.sh", "trap 'exit 7' USR1\nkill -USR1 $PPID\nsleep 2 & wait\nexit 9\n");
+  s.add("hup.sh", "trap 'exit 7' HUP\nkill -HUP $PPID\nsleep 0.3\nexit 9\n");
+  const int result = InOwnProcessGroup([&s] {
+    try {
+      s.sh("usr1.sh");
+      return 10;
+    } catch (const EndedBySignal& ended) {
+      if (ended.signal != SIGUSR1) return 11;
+    }
+    signal(SIGHUP, SIG_IGN);
+    if (s.sh("hup.sh") != 9) return 12;
+    struct sigaction now {};
+    sigaction(SIGHUP, nullptr, &now);
+    return now.sa_handler == SIG_IGN ? 0 : 13;
+  });
+  EXPECT_EQ(result, 0);
+}
+
 TEST(PosixProcessRunner, ASignalCaughtWhileWaitingDoesNotEndTheWait) {
   Scripts s;
-  // kaven is surely in its wait when the signal comes.
-  s.add("usr1.sh", "sleep 0.2\nkill -USR1 $PPID\nsleep 0.2\nexit 9\n");
+  // kaven is surely in its wait when the signal comes: a resize of the
+  // terminal, whose handler kaven keeps while a child runs.
+  s.add("winch.sh", "sleep 0.2\nkill -WINCH $PPID\nsleep 0.2\nexit 9\n");
   const int result = InOwnProcessGroup([&s] {
-    Catch(SIGUSR1);  // without SA_RESTART: the wait is interrupted
-    if (s.sh("usr1.sh") != 9) return 10;
+    Catch(SIGWINCH);  // without SA_RESTART: the wait is interrupted
+    if (s.sh("winch.sh") != 9) return 10;
     return caught == 1 ? 0 : 11;
   });
   EXPECT_EQ(result, 0);
