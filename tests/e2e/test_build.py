@@ -58,6 +58,14 @@ def test_a_failed_compile_is_told_under_the_compilers_output(k):
     assert not os.path.exists(os.path.join(d, "linktemp"))
     k.keys("Escape")
     assert k.wait_exit() == 0
+    # The shell's screen keeps the failed build's output; the status line
+    # that asked for a key has gone, and the shell goes on from its row,
+    # under the output rather than over it.
+    screen = k.text()
+    assert "error: line refused" in screen, screen
+    assert "press any key" not in screen, screen
+    x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
+    assert (int(x), int(y)) == (0, 24), (x, y, screen)
 
 
 def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_screen(k):

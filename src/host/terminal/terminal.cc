@@ -313,9 +313,15 @@ void Terminal::scrollShellScreenUp() {
   flush();
 }
 
-void Terminal::returnToAlternateScreen() {
+void Terminal::returnToAlternateScreen(int goOnRow) {
   if (!fullScreen_ || !shellScreen_) return;
   SignalBlock block;
+  // The shell's screen keeps what it shows but row goOnRow, which is
+  // cleared, and the cursor at its start: the shell goes on from there when
+  // kaven leaves its own screen again (entering it keeps the cursor).
+  send(caps_.sgr0);
+  send(ExpandCap(caps_.cup, std::clamp(goOnRow, 1, rows_) - 1, 0));
+  send(caps_.el);
   send(caps_.smcup);
   g.onAltScreen = 1;
   shellScreen_ = false;

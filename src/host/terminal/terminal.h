@@ -60,8 +60,10 @@ class Terminal {
   // Scrolls the whole shell's screen up a row, its top row going into the
   // scrollback; the renderer's knowledge of the cells moves up with it.
   void scrollShellScreenUp();
-  // Back from the shell's screen to the alternate screen, cleared.
-  void returnToAlternateScreen();
+  // Back from the shell's screen to the alternate screen, cleared.  Row
+  // goOnRow (from 1) of the shell's screen is cleared, and the shell goes on
+  // from its start once kaven leaves its full screen.
+  void returnToAlternateScreen(int goOnRow);
   // kaven's full screen is shown on the shell's screen for a build.
   bool onShellScreen() const { return fullScreen_ && shellScreen_; }
 

@@ -68,6 +68,7 @@ TerminalCaps AnsiCaps() {
   c.cnorm = "\033[?25h";
   c.se = kDefaultCursorStyle;
   c.clear = "\033[H\033[2J";
+  c.el = "\033[K";
   c.smcup = "\033[?1049h";
   c.rmcup = "\033[?1049l";
   c.bel = "\a";
@@ -96,6 +97,7 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   c.cvvis = Str("cvvis");
   c.se = c.ss == kCursorStyle ? kDefaultCursorStyle : Str("Se");
   c.clear = Str("clear");
+  c.el = Str("el");
   c.smcup = Str("smcup");
   c.rmcup = Str("rmcup");
   c.bel = Str("bel");

@@ -14,7 +14,7 @@ struct TerminalCaps {
   std::string cup, cuf, setaf, setab, ss;
   // Without parameters, padding removed.
   std::string cub1, sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
-  std::string clear, smcup, rmcup, bel, acsc;
+  std::string clear, el, smcup, rmcup, bel, acsc;
   int colors = 0;
   bool autoMargins = true;  // am: writing the last column wraps
   bool eatNewline = true;   // xenl: ... but only at the next character

@@ -71,7 +71,9 @@ void TerminalDisplay::scrollBuildScreen() {
 
 void TerminalDisplay::endBuildScreen() {
   if (!t_.onShellScreen()) return;
-  t_.returnToAlternateScreen();
+  // The status line that asked for a key stands on the page's last row: it
+  // goes, and the shell's prompt comes there after kaven.
+  t_.returnToAlternateScreen(mode_.rows);
   repaint_ = true;
 }
 
