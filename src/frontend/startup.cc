@@ -80,6 +80,9 @@ int Run(App& app, std::string_view commandTail) {
     app.host.out.writeError(kNoTerminalMessage);
     return kNoTerminalExit;
   }
+  // An installed kaven's own directory is made once its screen is to show,
+  // where the keys may write into it (a batch build only reads).
+  if (!app.dos.system.ownFiles().directory.empty()) app.dos.system.makeOwnDirectory();
   LoadConfig(app);
   EnterFullScreen(app);
   ReadDefaultDataFile(app);
@@ -95,10 +98,7 @@ int Run(App& app, std::string_view commandTail) {
 }  // namespace
 
 std::string WorkOutProgramDirectory(Dos& dos) {
-  if (std::string own = dos.system.ownFiles().directory; !own.empty()) {
-    dos.system.makeOwnDirectory();
-    return own;
-  }
+  if (std::string own = dos.system.ownFiles().directory; !own.empty()) return own;
   std::string path = ProgramPath(dos);
   if (path.find(':') == std::string::npos) {
     const char drive = static_cast<char>(CurrentDrive(dos));

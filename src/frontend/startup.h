@@ -12,8 +12,8 @@ namespace kaven {
 int RunKaven(App& app, std::string_view commandTail);
 
 // The directory of kaven's own files with its final separator: the running
-// program's, or the user's own directory of an installed kaven, made if
-// need be.
+// program's, or the user's own directory of an installed kaven (made by
+// start-up once the main screen is to show).
 std::string WorkOutProgramDirectory(Dos& dos);
 
 }  // namespace kaven

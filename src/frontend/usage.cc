@@ -28,7 +28,7 @@ or a directory given with the name is ignored.
 
 Files kept in kaven's own directory: the directory of the kaven program,
 or for an installed kaven $XDG_DATA_HOME/kaven (~/.local/share/kaven),
-which it makes when first run; the help file is then read from there, or
+which its screen makes when first shown; the help file is then read from there, or
 else from the kaven.hlp installed with kaven.
   linker.lnk     the default data file, read at start-up
   *.lnk          data files, written with F2 and read with F3

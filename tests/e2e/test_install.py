@@ -51,7 +51,8 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
     assert help_text.rstrip().endswith("now: " + own + "/"), help_text
     assert not os.path.exists(own)
 
-    # A batch build from a data file there; the first run makes it.
+    # A batch build from a data file there; a batch run only reads there and
+    # makes nothing (the main screen's first run makes the directory).
     work = os.path.join(k.tmp, "work")
     src = os.path.join(k.tmp, "src")
     os.makedirs(work)
@@ -61,7 +62,8 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
     r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=run_env, capture_output=True,
                        text=True, stdin=subprocess.DEVNULL)
     assert r.returncode == 50 and "Data file not found" in r.stdout, r
-    assert os.path.isdir(own)
+    assert not os.path.exists(own)
+    os.makedirs(own)
     samples = os.path.join(k.build, "samples")
     project = data_file(s1="C:" + samples, s2="C:" + samples, s3="C:" + src, s12="PROG",
                         s13="PROG")

@@ -163,6 +163,18 @@ TEST(StartupTest, AnInstalledKavenUsesTheUsersDirectoryAndTheInstalledHelp) {
   }
 }
 
+// Without a terminal an installed kaven makes not even its own directory;
+// a batch build reads from it without making it.
+TEST(StartupTest, AnInstalledKavenMakesItsDirectoryOnlyForItsScreen) {
+  for (const char* tail : {"", "/C PROJ"}) {
+    test::TestApp t;
+    t.system.own = {.directory = t.dir.dos() + "user/", .helpDirectory = t.dir.dos() + "share/"};
+    t.display.terminal = false;
+    EXPECT_EQ(RunKaven(t.app, tail), 50) << tail;
+    EXPECT_EQ(t.system.directoriesMade, 0) << tail;
+  }
+}
+
 TEST(StartupTest, AKavenNotInstalledKeepsItsFilesBesideIt) {
   test::TestApp t;
   t.keys.type({key::kEsc});
