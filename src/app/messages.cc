@@ -47,6 +47,9 @@ void StatusMessage(App& app, std::string_view text) {
 }
 
 void ShowStatus(App& app, std::string_view text) {
+  // The row is kaven's own while the message stands: nothing of the main
+  // screen's key line shows around it.
+  PrintAt(app.console, std::string(80, ' '), 25, 1, kStatusAttr);
   PrintAt(app.console, text.substr(0, kStatusRoom), 25, 14, kStatusAttr);
   app.console.present();
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/main_screen.h"
 #include "build_fixture.h"
 #include "dos/text_utils.h"
 #include "host/programs/child_signals.h"
@@ -106,13 +107,16 @@ TEST_F(LinkPhaseTest, ALinkWaitsWhileAnotherBuildHoldsTheResponseFile) {
   std::string statusWhileWaiting;
   files.beforeCall = [&](test::FsOp op, std::string_view) {
     if (op != test::FsOp::CreateLocked || files.calls(op) != 3) return;
-    statusWhileWaiting = Trim(test::RowText(con, 25, 14));
+    statusWhileWaiting = test::RowText(con, 25);
     EXPECT_EQ(dir.read("linktemp"), "theirs");
     ASSERT_TRUE(otherBuild.removeLocked(otherLock).ok());
   };
   OnMainScreen();
+  DrawMainScreen(app);  // its key line on row 25 gives way to the message
   Link();
-  EXPECT_EQ(statusWhileWaiting, "Waiting for the link of another build in this directory");
+  EXPECT_EQ(statusWhileWaiting, std::string(13, ' ') +
+                                    "Waiting for the link of another build in this directory" +
+                                    std::string(12, ' '));
   EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
   EXPECT_EQ(tools.Linked().size(), 1u);
   EXPECT_FALSE(dir.exists("linktemp"));
