@@ -59,6 +59,9 @@ def problems(src):
                         if OS_HEADER.match(header) and mine != "host":
                             found.append(f"{where}: <{header}> outside src/host/")
                         continue
+                    if header.startswith("."):  # relative to the including file
+                        header = os.path.normpath(
+                            os.path.join(os.path.dirname(relative), header)).replace(os.sep, "/")
                     theirs = folder_of(header)
                     if theirs == mine or theirs not in LAYER_OF:
                         continue
@@ -80,6 +83,8 @@ def self_test():
         "frontend/e.cc": '#include "builder/f.h"\n',
         "builder/f.h": '#include "appearance/g.h"\n',
         "appearance/g.h": "",
+        "app/bad_relative.cc": '#include "../frontend/e.h"\n',
+        "frontend/e.h": "",
     }
     with tempfile.TemporaryDirectory() as src:
         for name, text in files.items():
@@ -87,7 +92,8 @@ def self_test():
             with open(os.path.join(src, name), "w") as f:
                 f.write(text)
         got = sorted(p.split(":", 1)[0] for p in problems(src))
-    want = ["builder/f.h", "console/bad_sibling.cc", "dos/bad_os.cc", "records/bad_up.cc"]
+    want = ["app/bad_relative.cc", "builder/f.h", "console/bad_sibling.cc", "dos/bad_os.cc",
+            "records/bad_up.cc"]
     if got != want:
         print(f"the checker found {got}, not {want}")
         return 1
