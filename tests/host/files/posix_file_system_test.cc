@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/files/errno_status.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -506,41 +507,37 @@ TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
   EXPECT_EQ(a, 0);
 }
 
-// A copy put back over the file itself (cp -a, rsync -aX or tar --xattrs
-// onto the same inode) brings back the times, the size and the mark of
-// when the copy was made; the file's change time it cannot bring back, and
-// the bit is set.
-TEST_F(PosixFixture, ACopyPutBackOverTheSameFileIsChanged) {
-  dir.write("prog.bas", "PRINT 1\r\n");
-  ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
-  if (attributes("prog.bas") & attribute::kArchive)
-    GTEST_SKIP() << "no extended attributes on this file system";
-  const std::uint64_t inode = InodeOf(host("prog.bas"));
-  ASSERT_EQ(std::system(("cp -a " + host("prog.bas") + " " + host("kept.bas")).c_str()), 0);
-  // Put back later than a mark takes to settle, as a restore comes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(std::system(("cp -a " + host("kept.bas") + " " + host("prog.bas")).c_str()), 0);
-  ASSERT_EQ(InodeOf(host("prog.bas")), inode) << "copied over the file itself";
-  char mark[80];
-  ASSERT_GT(getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80), 0)
-      << "the copy kept the mark";
-  EXPECT_EQ(attributes("prog.bas"), attribute::kArchive);
-}
-
 // A copy that keeps the times, the size and the extended attributes (cp -a,
-// rsync -aX, tar --xattrs) is a new file all the same: its bit is set.
+// rsync -aX, tar --xattrs) brings the mark along, but it is a changed file
+// all the same, its bit set: copied to a new file put in place (a new inode),
+// or put back over the file itself later (the same inode, but not the
+// change time the mark's writing left).
 TEST_F(PosixFixture, CopyKeepingTimesAndMarkIsChanged) {
-  dir.write("prog.bas", "PRINT 1\r\n");
-  ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
-  if (attributes("prog.bas") & attribute::kArchive)
-    GTEST_SKIP() << "no extended attributes on this file system";
-  const std::string copy = "cp -a " + host("prog.bas") + " " + host("copy.bas") + " && mv " +
-                           host("copy.bas") + " " + host("prog.bas");
-  ASSERT_EQ(std::system(copy.c_str()), 0);
-  char mark[80];
-  ASSERT_GT(getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80), 0)
-      << "the copy kept the mark";
-  EXPECT_EQ(attributes("prog.bas"), attribute::kArchive);
+  struct Row {
+    const char* name;
+    bool sameInode;
+  };
+  test::ForEachRow<Row>(
+      {{"a new file put in place", false}, {"put back over the file", true}}, [&](const Row& row) {
+        dir.write("prog.bas", "PRINT 1\r\n");
+        ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
+        if (attributes("prog.bas") & attribute::kArchive)
+          GTEST_SKIP() << "no extended attributes on this file system";
+        const std::uint64_t inode = InodeOf(host("prog.bas"));
+        ASSERT_EQ(std::system(("cp -a " + host("prog.bas") + " " + host("kept.bas")).c_str()), 0);
+        if (row.sameInode) {
+          // Put back later than a mark takes to settle, as a restore comes.
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          ASSERT_EQ(std::system(("cp -a " + host("kept.bas") + " " + host("prog.bas")).c_str()), 0);
+        } else {
+          ASSERT_EQ(std::system(("mv " + host("kept.bas") + " " + host("prog.bas")).c_str()), 0);
+        }
+        ASSERT_EQ(InodeOf(host("prog.bas")) == inode, row.sameInode);
+        char mark[80];
+        ASSERT_GT(getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80), 0)
+            << "the copy kept the mark";
+        EXPECT_EQ(attributes("prog.bas"), attribute::kArchive);
+      });
 }
 
 // The stamp is taken with the attributes; the bit is cleared against it
