@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/programs/dos_program.h"
+#include "host/programs/program_paths.h"
 
 namespace kaven::host {
 
@@ -45,9 +46,5 @@ pid_t StartDosbox(const std::string& dosbox, const WorkDirectory& work, std::str
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
-// The process's current directory, "" when it cannot be read.
-std::string CurrentDirectory();
-// An absolute host path: a relative one from the current directory.
-std::string AbsolutePath(const std::string& path);
 
 }  // namespace kaven::host

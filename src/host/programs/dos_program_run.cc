@@ -153,17 +153,6 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   return static_cast<bool>(out.flush());
 }
 
-std::string CurrentDirectory() {
-  std::error_code ec;
-  std::string dir = std::filesystem::current_path(ec).string();
-  return ec ? std::string() : dir;
-}
-
-std::string AbsolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return CurrentDirectory() + "/" + path;
-}
-
 std::string FindDosbox(std::string_view searchPath) {
   size_t start = 0;
   while (start <= searchPath.size()) {

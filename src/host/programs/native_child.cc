@@ -70,14 +70,6 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& words, Chil
 
 }  // namespace
 
-std::string FullPath(const std::string& program) {
-  if (program.front() == '/') return program;
-  std::error_code error;
-  const std::filesystem::path here = std::filesystem::current_path(error);
-  if (error) return program;
-  return (here / program).string();
-}
-
 ChildGroup GroupForChild() {
   if (getpgrp() == getpid()) return ChildGroup::KavensOwnGroup;
   for (int fd = 0; fd <= 2; ++fd)

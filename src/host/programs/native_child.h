@@ -8,12 +8,9 @@
 #include <string_view>
 
 #include "host/programs/child_signals.h"
+#include "host/programs/program_paths.h"
 
 namespace kaven::host {
-
-// The program's path as the child's argv[0]: absolute, from the current
-// directory when it was given relative.
-std::string FullPath(const std::string& program);
 
 // Which process group a native child runs in, and so who is reached when
 // kaven passes SIGTERM or SIGHUP on: the child and everything it started,

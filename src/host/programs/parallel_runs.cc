@@ -50,7 +50,7 @@ bool Start(const Command& command, std::size_t i, ChildGroup group, Child& child
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
   child.index = i;
-  child.pid = StartChild(FullPath(command.program), command.arguments, group, pipeEnds[1]);
+  child.pid = StartChild(AbsolutePath(command.program), command.arguments, group, pipeEnds[1]);
   ::close(pipeEnds[1]);
   if (child.pid < 0) {
     ::close(pipeEnds[0]);

@@ -12,7 +12,7 @@ namespace kaven::host {
 
 int PosixProcessRunner::run(const std::string& program, std::string_view arguments) {
   if (program.empty() || program.find('\0') != std::string::npos) return child_status::kNotStarted;
-  const std::string path = FullPath(program);
+  const std::string path = AbsolutePath(program);  // the child's argv[0] too
   // What kaven wrote to standard output comes before what the child writes.
   std::fflush(nullptr);
   // A DOS program runs through DOSBox, which minds the interrupt keys itself.
