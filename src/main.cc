@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  // An installed kaven with nowhere of the user's to keep its files.
+  if (const std::string refusal = kaven::host::OwnFilesRefusal(); !refusal.empty()) {
+    std::fputs((refusal + "\n").c_str(), stderr);
+    return 50;
+  }
   kaven::host::LinuxHost linuxHost(argc, argv);
   kaven::App app(linuxHost.host());
   try {

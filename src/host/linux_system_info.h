@@ -12,17 +12,27 @@ struct InstallFacts {
   std::string executable;             // the host path of the executable
   const char* xdgDataHome = nullptr;  // $XDG_DATA_HOME
   const char* home = nullptr;         // $HOME
+  std::string passwordHome;           // the user's home in the password database
 };
 
 // The directories for an executable at PREFIX/bin/NAME with a help file at
 // PREFIX/share/kaven/kaven.hlp: the user's $XDG_DATA_HOME/kaven/ (an unset,
-// empty or relative XDG_DATA_HOME counts as ~/.local/share) and
-// PREFIX/share/kaven/.  Both empty for any other executable, or when
-// neither variable names a directory.
+// empty or relative XDG_DATA_HOME counts as ~/.local/share, ~ being $HOME,
+// else the home of the password database) and PREFIX/share/kaven/.  Both
+// empty for any other executable, or when no directory of the user's is
+// named (kaven then refuses to start: OwnFilesRefusal).
 OwnFiles FindOwnFiles(const InstallFacts& facts);
 
+// The line an installed kaven refuses to start with when it has no
+// directory of the user's to keep its files in: it never writes beside the
+// installed program.  Empty when there is one, or kaven is not installed.
+std::string OwnFilesRefusal(const InstallFacts& facts);
+// The same for this run.
+std::string OwnFilesRefusal();
+
 // The directory kaven keeps its files in, as a host path with its final
-// separator, for telling the user; empty when the kernel does not say.
+// separator, for telling the user; empty when the kernel does not say, or
+// when kaven would refuse to start.
 std::string OwnDirectoryInUse();
 
 class LinuxSystemInfo : public SystemInfo {

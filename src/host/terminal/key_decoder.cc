@@ -180,8 +180,59 @@ std::int16_t Ss3Key(int modifier, unsigned char f) {
 
 bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
-void Deliver(TypeAhead& out, std::int16_t code) {
-  if (code != 0) out.push_back(code);
+void Deliver(TerminalInputs& out, std::int16_t code) {
+  if (code != 0) out.push_back(TerminalInput::OfKey(code));
+}
+
+using Mouse = MouseEvent;
+
+// A report's button code as both forms send it: the low two bits the button
+// (3 a release in the older form), 4 Shift, 8 Alt, 16 Ctrl, 32 movement, 64
+// the wheel (up 0, down 1; 2 and 3 sideways), 128 the buttons beyond.  False
+// for what kaven does not take: movement, the wheel sideways, the buttons
+// beyond the third, and the release of a wheel.
+bool MouseOfCode(int code, bool released, Mouse& m) {
+  if (code < 0 || code > 255 || (code & (32 | 128))) return false;
+  m.shift = code & 4;
+  m.alt = code & 8;
+  m.ctrl = code & 16;
+  const int low = code & 3;
+  if (code & 64) {
+    if (released || low > 1) return false;
+    m.action = low == 0 ? Mouse::Action::WheelUp : Mouse::Action::WheelDown;
+    m.button = Mouse::Button::None;
+    return true;
+  }
+  m.action = released || low == 3 ? Mouse::Action::Release : Mouse::Action::Press;
+  constexpr Mouse::Button kButtons[] = {Mouse::Button::Left, Mouse::Button::Middle,
+                                        Mouse::Button::Right, Mouse::Button::None};
+  m.button = kButtons[low];
+  return true;
+}
+
+// "b;x;y" of CSI < b ; x ; y M (a press) or m (a release): three numbers in
+// decimal, the cell counted from 1.  False when malformed or not taken.
+bool SgrMouse(std::string_view params, bool released, Mouse& m) {
+  int numbers[3] = {};
+  int count = 0;
+  std::size_t digits = 0;
+  for (const char c : params) {
+    if (c == ';') {
+      if (digits == 0 || ++count == 3) return false;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 5) {
+      numbers[count] = numbers[count] * 10 + (c - '0');
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  if (count != 2 || digits == 0 || numbers[1] < 1 || numbers[2] < 1) return false;
+  // This form names the button of a release: 3 is no button at all.
+  if ((numbers[0] & (3 | 64)) == 3) return false;
+  m.column = numbers[1];
+  m.row = numbers[2];
+  return MouseOfCode(numbers[0], released, m);
 }
 
 }  // namespace
@@ -209,7 +260,7 @@ void KeyDecoder::addSequence(std::string_view bytes, std::int16_t code) {
   table_[std::string(bytes)] = code;
 }
 
-void KeyDecoder::feed(std::string_view bytes, TypeAhead& out) {
+void KeyDecoder::feed(std::string_view bytes, TerminalInputs& out) {
   held_.append(bytes);
   while (!held_.empty()) {
     const std::size_t taken = decodeOne(false, out);
@@ -218,11 +269,11 @@ void KeyDecoder::feed(std::string_view bytes, TypeAhead& out) {
   }
 }
 
-void KeyDecoder::expire(TypeAhead& out) {
+void KeyDecoder::expire(TerminalInputs& out) {
   while (!held_.empty()) held_.erase(0, decodeOne(true, out));
 }
 
-std::size_t KeyDecoder::decodeOne(bool final, TypeAhead& out) {
+std::size_t KeyDecoder::decodeOne(bool final, TerminalInputs& out) {
   const auto b = static_cast<unsigned char>(held_[0]);
   if (b == kEsc) {
     bool wait = false;
@@ -241,7 +292,7 @@ std::size_t KeyDecoder::decodeOne(bool final, TypeAhead& out) {
   return 1;
 }
 
-std::size_t KeyDecoder::matchTable(bool final, TypeAhead& out, bool& wait) const {
+std::size_t KeyDecoder::matchTable(bool final, TerminalInputs& out, bool& wait) const {
   if (!final) {
     auto next = table_.lower_bound(held_);
     if (next != table_.end() && next->first == held_) ++next;
@@ -259,7 +310,7 @@ std::size_t KeyDecoder::matchTable(bool final, TypeAhead& out, bool& wait) const
   return 0;
 }
 
-std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
+std::size_t KeyDecoder::decodeEscape(bool final, TerminalInputs& out) {
   if (held_.size() == 1) {
     if (!final) return 0;
     Deliver(out, key::kEsc);
@@ -282,7 +333,7 @@ std::size_t KeyDecoder::decodeEscape(bool final, TypeAhead& out) {
 }
 
 // ESC [ ...: parameters and intermediates, then a final byte.
-std::size_t KeyDecoder::decodeCsi(bool final, TypeAhead& out) {
+std::size_t KeyDecoder::decodeCsi(bool final, TerminalInputs& out) {
   const std::size_t size = held_.size();
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
   if (size == 2) {
@@ -302,21 +353,42 @@ std::size_t KeyDecoder::decodeCsi(bool final, TypeAhead& out) {
     }
     return IsFinal(at(3)) ? 4 : 3;
   }
-  if (at(2) == 'M') {  // an X10 mouse report carries three raw bytes
-    if (size < 6) return final ? size : 0;
-    return 6;
-  }
+  if (at(2) == 'M') return decodeX10Mouse(final, out);
   std::size_t j = 2;
   while (j < size && j <= kLongest && at(j) >= 0x20 && at(j) <= 0x3F && at(j) != '$') ++j;
   if (j > kLongest) return j;
   if (j == size) return final ? size : 0;
   if (!IsFinal(at(j)) && at(j) != '$') return j;  // broken off: resume at that byte
-  Deliver(out, CsiKey(std::string_view(held_).substr(2, j - 2), at(j)));
+  const std::string_view params = std::string_view(held_).substr(2, j - 2);
+  if (params.starts_with('<') && (at(j) == 'M' || at(j) == 'm')) {
+    Mouse m;
+    if (SgrMouse(params.substr(1), at(j) == 'm', m)) out.push_back(TerminalInput::OfMouse(m));
+  } else {
+    Deliver(out, CsiKey(params, at(j)));
+  }
   return j + 1;
 }
 
+// ESC [ M and three bytes, each 32 more than its number: the button code,
+// the column and the row (counted from 1, so up to 223).  The bytes are
+// raw, whatever the terminal's encoding; an Esc among them cuts the report
+// short and starts the next sequence.
+std::size_t KeyDecoder::decodeX10Mouse(bool final, TerminalInputs& out) {
+  constexpr std::size_t kLength = 6;
+  std::size_t i = 3;
+  while (i < held_.size() && i < kLength && static_cast<unsigned char>(held_[i]) != kEsc) ++i;
+  if (i < kLength) return i < held_.size() || final ? i : 0;
+  const auto number = [&](std::size_t at) { return static_cast<unsigned char>(held_[at]) - 32; };
+  Mouse m;
+  m.column = number(4);
+  m.row = number(5);
+  if (m.column >= 1 && m.row >= 1 && MouseOfCode(number(3), false, m))
+    out.push_back(TerminalInput::OfMouse(m));
+  return kLength;
+}
+
 // ESC O, a modifier digit or two, a final byte.
-std::size_t KeyDecoder::decodeSs3(bool final, TypeAhead& out) {
+std::size_t KeyDecoder::decodeSs3(bool final, TerminalInputs& out) {
   const std::size_t size = held_.size();
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(held_[i]); };
   std::size_t j = 2;
@@ -333,7 +405,7 @@ std::size_t KeyDecoder::decodeSs3(bool final, TypeAhead& out) {
   return j + 1;
 }
 
-std::size_t KeyDecoder::decodeHigh(bool final, TypeAhead& out) {
+std::size_t KeyDecoder::decodeHigh(bool final, TerminalInputs& out) {
   const auto lead = static_cast<unsigned char>(held_[0]);
   const auto meta = [&] {
     Deliver(out, AltKeyCode(lead & 0x7F));

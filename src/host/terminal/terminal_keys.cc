@@ -33,10 +33,12 @@ std::chrono::milliseconds EscWait(const char* escDelay) {
   return std::chrono::milliseconds(std::min(ms, kLongestEscWait));
 }
 
-void RouteKeys(TypeAhead& decoded, TypeAhead& buffer, const KeyRoute& route) {
+void RouteKeys(TerminalInputs& decoded, TypeAhead& buffer, const KeyRoute& route) {
   while (!decoded.empty()) {
-    const std::int16_t code = decoded.front();
+    const TerminalInput input = decoded.front();
     decoded.pop_front();
+    if (input.isMouse()) continue;
+    const std::int16_t code = input.key;
     if (code == key::kCtrlZ && route.holdsTerminal) route.suspend();
     else if (!route.noticeShown) buffer.push_back(code);
   }

@@ -19,13 +19,13 @@ std::chrono::milliseconds EscWait(const char* escDelay);
 // Hands the decoded keys on to the buffer.  Ctrl+Z, while kaven holds the
 // terminal, stops kaven (suspend) instead; behind the notice of a terminal
 // too small every other key is read and dropped, since nothing it would do
-// could be seen.
+// could be seen.  Mouse reports are dropped: no screen takes them yet.
 struct KeyRoute {
   bool holdsTerminal = false;
   bool noticeShown = false;
   std::function<void()> suspend;
 };
-void RouteKeys(TypeAhead& decoded, TypeAhead& buffer, const KeyRoute& route);
+void RouteKeys(TerminalInputs& decoded, TypeAhead& buffer, const KeyRoute& route);
 
 class TerminalKeys : public KeySource {
  public:
@@ -44,7 +44,7 @@ class TerminalKeys : public KeySource {
   Terminal& t_;
   TerminalDisplay& display_;
   KeyDecoder decoder_;
-  TypeAhead decoded_;
+  TerminalInputs decoded_;
   Clock::time_point lastByte_;
   std::chrono::milliseconds escWait_;
   bool ended_ = false;  // the input has ended: no key will come again

@@ -62,6 +62,17 @@ TEST(DosNamesTest, OnlyALetterBeforeTheColonIsADrive) {
   const DosPath relative = ParseDosPath("D:PROG.BAS");
   EXPECT_FALSE(relative.absolute);
   EXPECT_EQ(relative.name, "PROG.BAS");
+  // A drive alone is the current directory; with a separator, the root.
+  for (const char* bare : {"C:", "z:"}) {
+    const DosPath drive = ParseDosPath(bare);
+    EXPECT_FALSE(drive.absolute) << bare;
+    EXPECT_TRUE(drive.directories.empty()) << bare;
+    EXPECT_EQ(drive.name, "") << bare;
+  }
+  const DosPath root = ParseDosPath("C:\\");
+  EXPECT_TRUE(root.absolute);
+  EXPECT_TRUE(root.directories.empty());
+  EXPECT_EQ(root.name, "");
   for (const char* notADrive : {"1:PROG.BAS", "::PROG.BAS", "@:X"}) {
     const DosPath path = ParseDosPath(notADrive);
     EXPECT_FALSE(path.absolute) << notADrive;

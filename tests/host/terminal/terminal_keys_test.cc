@@ -40,7 +40,16 @@ struct Routed {
   int suspends = 0;
 };
 
-Routed Route(TypeAhead decoded, bool holdsTerminal, bool noticeShown) {
+constexpr MouseEvent kClick{
+    .action = MouseEvent::Action::Press, .button = MouseEvent::Button::Left, .row = 2, .column = 3};
+
+Routed Route(const TypeAhead& typed, bool holdsTerminal, bool noticeShown) {
+  // Each key comes with a click after it, which no screen takes yet.
+  TerminalInputs decoded;
+  for (const std::int16_t code : typed) {
+    decoded.push_back(TerminalInput::OfKey(code));
+    decoded.push_back(TerminalInput::OfMouse(kClick));
+  }
   Routed r;
   RouteKeys(decoded, r.buffer,
             {.holdsTerminal = holdsTerminal, .noticeShown = noticeShown, .suspend = [&r] {
