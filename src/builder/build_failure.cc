@@ -8,7 +8,7 @@
 namespace kaven {
 
 void ReportBuildFailure(App& app, std::string_view text) {
-  if (!app.BatchMode) {
+  if (!app.options.batch) {
     ShowMessage(app, text);
     return;
   }

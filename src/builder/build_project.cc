@@ -32,7 +32,7 @@ bool DefaultLibrariesOff(const ProjectData& project) {
 
 bool CheckSettings(App& app, BuildState& build) {
   if (!LocateTool(app, CompilerPath, "BC.EXE", build.compilerPrefix)) return false;
-  if (!app.CompileOnly && !LocateTool(app, LinkerPath, "LINK.EXE", build.linkerPrefix))
+  if (!app.options.compileOnly && !LocateTool(app, LinkerPath, "LINK.EXE", build.linkerPrefix))
     return false;
   if (IsBlank(app.project[SourceFile].view())) {
     ReportBuildFailure(app, "No source file specified");

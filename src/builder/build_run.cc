@@ -34,7 +34,7 @@ class BuildBatch : public host::BatchObserver {
 
   // One compile at a time, a native compiler writes on the terminal itself.
   host::BatchOptions options() const {
-    return {.jobs = app_.Jobs, .keepOutputApart = app_.Jobs > 1};
+    return {.jobs = app_.options.jobs, .keepOutputApart = app_.options.jobs > 1};
   }
 
   void starting(std::size_t i) override {
@@ -85,12 +85,12 @@ void RunBuild(App& app, const BuildState& build, int& finish) {
   ShowCursor(app.console);
   std::vector<PendingModule> pending = ModulesToCompile(app.dos, build);
   ResponseFileGuard responseFile(app.dos);
-  const bool linkJoins = !app.CompileOnly && responseFile.write(app, build) == 0;
+  const bool linkJoins = !app.options.compileOnly && responseFile.write(app, build) == 0;
   BuildBatch batch(app, build, std::move(pending), linkJoins, finish);
   RunPrograms(app, batch.calls(), batch.options(), batch);
   responseFile.remove();
   if (!batch.compilesWentWell()) return;
-  if (app.CompileOnly) finish = 1;
+  if (app.options.compileOnly) finish = 1;
   else if (linkJoins) EndLink(app, batch.linkStatus(), finish);
   else LinkProgram(app, build, finish);
 }

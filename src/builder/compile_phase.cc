@@ -32,7 +32,7 @@ void BatchLines(App& app, std::string_view text) {
 void ReportFailedRun(App& app, const std::string& entry, int status) {
   const int type = status / 256;
   const std::string module = UpperCase(entry);
-  if (!app.BatchMode) {
+  if (!app.options.batch) {
     EndOnScreen(app, type == kUserAbort ? std::string("User abort ") : module + " has errors ");
     return;
   }
@@ -45,7 +45,7 @@ void ReportFailedRun(App& app, const std::string& entry, int status) {
 // compiled, and its archive bit stays set.
 void ReportCompilerNotStarted(App& app, const std::string& entry) {
   const std::string text = "Could not start BC.EXE for " + UpperCase(entry);
-  if (!app.BatchMode) {
+  if (!app.options.batch) {
     const bool fits = text.size() + kPressAnyKey.size() <= kStatusRoom;
     EndOnScreen(app, fits ? text : "Could not start BC.EXE");
     return;

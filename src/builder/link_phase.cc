@@ -45,7 +45,7 @@ int WriteLines(Dos& dos, int handle, const std::vector<std::string>& lines) {
 
 // The file stays on disk, as it was written, for the user to look at.
 void ReportUnwritten(App& app, int error) {
-  if (app.BatchMode) {
+  if (app.options.batch) {
     WriteLine(app.console, ErrorMessage(error));
     EndFailedBatch();
   }
@@ -61,7 +61,7 @@ int ResponseFileGuard::create(App& app) {
   for (;;) {
     const int handle = OpenNewFile(dos_, kResponseFile, lock_);
     if (LastError(dos_) != error_no::kLockingConflict) return handle;
-    if (!told && !app.BatchMode) ShowStatus(app, kWaitingText);
+    if (!told && !app.options.batch) ShowStatus(app, kWaitingText);
     told = true;
     app.console.clock.waitTicks(kRetryTicks);
   }
@@ -89,7 +89,7 @@ std::string LinkCommand(const BuildState& build) {
 
 void EndLink(App& app, int status, int& finish) {
   if (status == 0) return;
-  if (app.BatchMode) EndFailedBatch();
+  if (app.options.batch) EndFailedBatch();
   StatusMessage(app, "Errors were detected while linking - press any key");
   DrawMainScreen(app);
   finish = 0;

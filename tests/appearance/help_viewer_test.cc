@@ -194,7 +194,7 @@ TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
 
 TEST(HelpViewerTest, QuietModeSoundsNoTone) {
   ViewerFixture f;
-  f.app.QuietMode = true;
+  f.app.options.quiet = true;
   f.h.keys.type({'x', key::kEnter, key::kPgUp, 'y', key::kPgDn, key::kPgDn, key::kPgDn, key::kTab,
                  key::kUp, key::kEnter, key::kPgUp, key::kEsc});
   f.run();

@@ -114,7 +114,7 @@ TEST_F(BuildChecksTest, TheChecksComeInTheirOrder) {
 }
 
 TEST_F(BuildChecksTest, CompileOnlyNeedsNoLinkerButStillLibrariesForNod) {
-  app.CompileOnly = true;
+  app.options.compileOnly = true;
   fs::remove(dir.path() / "TOOLS/LINK.EXE");
   Set(LinkSwitches, "/nod");
   EXPECT_EQ(BatchBuild(), 50);

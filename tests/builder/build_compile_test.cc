@@ -106,7 +106,7 @@ TEST_F(CompileTest, ASecondBuildSeesFilesMadeOrDeletedAfterTheFirst) {
   test::FakeTools plainTools;
   test::HeadlessApp other(plain, plainTools);
   other.app.project = app.project;
-  other.app.BatchMode = other.app.CompileOnly = true;
+  other.app.options.batch = other.app.options.compileOnly = true;
   const auto build = [&] {
     int done = 0;
     try {
@@ -185,7 +185,7 @@ TEST_F(CompileTest, EachCompilerRunsOnAClearedScreenUnderTheModulesName) {
 }
 
 TEST_F(CompileTest, CompileOnlyFinishesWithoutALink) {
-  app.CompileOnly = true;
+  app.options.compileOnly = true;
   OnMainScreen();
   Build();
   EXPECT_EQ(tools.Compiled(), kAllThree);
@@ -243,7 +243,7 @@ TEST_F(CompileTest, HowTheCompilerEndedDecidesWhatIsTold) {
     EXPECT_EQ(BatchBuild(), 50);
     EXPECT_EQ(Output(), "Module name: " + module + "\r\n\r\n" + c.batch);
     EXPECT_TRUE(tools.Linked().empty());
-    app.BatchMode = false;
+    app.options.batch = false;
   }
 }
 
@@ -292,8 +292,8 @@ TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
   h.app.project[CompilerPath].assign("TOOLS");
   h.app.project[SourcePath].assign("SRC");
   h.app.project[SourceFile].assign("PROG");
-  h.app.CompileOnly = true;
-  h.app.BatchMode = true;
+  h.app.options.compileOnly = true;
+  h.app.options.batch = true;
   int finish = 0;
   try {
     BuildProject(h.app, finish);

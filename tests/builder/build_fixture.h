@@ -115,7 +115,7 @@ struct BuildFixture : ::testing::Test {
   // does: its exit code, 0 when it returned.
   int Batch(const std::function<void()>& run) {
     if (con.fullScreen) SetTextMode(con, 80, 25);  // the shell's own mode again
-    app.BatchMode = true;
+    app.options.batch = true;
     try {
       run();
     } catch (const ProgramEnd& end) {

@@ -38,7 +38,7 @@ TEST_F(BuildRunTest, CompilesAndLinkAreOneBatchWithTheLinkAfterAll) {
 }
 
 TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
-  app.CompileOnly = true;
+  app.options.compileOnly = true;
   EXPECT_EQ(BatchBuild(), 0);
   ASSERT_EQ(tools.batches.size(), 1u);
   EXPECT_EQ(tools.batches[0].size(), 2u);
@@ -54,7 +54,7 @@ TEST_F(BuildRunTest, NoResponseFileIsLeftWhenACompileFails) {
   EXPECT_FALSE(dir.exists("linktemp"));
 
   OnMainScreen();
-  app.BatchMode = false;
+  app.options.batch = false;
   Build();
   EXPECT_FALSE(dir.exists("linktemp")) << "interactively, gone before the status line waits";
 }

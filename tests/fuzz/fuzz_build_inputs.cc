@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::FencedApp f(fixture.root);
   App& app = f.app;
-  app.BatchMode = c.batch;
-  app.CompileOnly = c.compileOnly;
+  app.options.batch = c.batch;
+  app.options.compileOnly = c.compileOnly;
   SampleSettings(app.project, c);
   const ProjectData settings = app.project;
   const std::string compiler = f.files.hostPath("TOOLS\\BC.EXE");
