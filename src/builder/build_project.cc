@@ -55,7 +55,7 @@ void BuildProject(App& app, int& finish) {
     return;
   RunBuild(app, build, finish);
   // A build that did not end kaven gives the main screen its own screen.
-  if (finish == 0) EndBuildScreen(app.console);
+  if (finish == 0) ReturnToOwnScreen(app.console);
 }
 
 }  // namespace kaven

@@ -42,7 +42,7 @@ class BuildBatch : public host::BatchObserver {
       outputs_.started(i);
       return;
     }
-    ClearBuildScreen(app_.console);
+    UseShellScreen(app_.console);
     finish_ = -1;
   }
   void output(std::size_t i, std::string_view text) override {

@@ -63,7 +63,7 @@ bool NeedsCompile(Dos& dos, const std::string& entry, const ModuleSource& source
 }  // namespace
 
 void ShowModuleName(Console& con, const std::string& entry) {
-  ClearBuildScreen(con);
+  UseShellScreen(con);
   WriteText(con, "Module name: " + UpperCase(entry));
   WriteLine(con, kLineEnd);
 }

@@ -101,7 +101,7 @@ void LinkProgram(App& app, const BuildState& build, int& finish) {
     ReportUnwritten(app, error);
     return;
   }
-  ClearBuildScreen(app.console);
+  UseShellScreen(app.console);
   finish = -1;
   const int status = RunProgram(app, LinkCommand(build));
   responseFile.remove();

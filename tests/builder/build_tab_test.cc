@@ -25,8 +25,8 @@ TEST_F(TabTest, ASuccessfulBuildEndsTheLoop) {
   EXPECT_FALSE(h.keys.exhausted);
   // The build's screens, the compile's and the link's, were on the shell's
   // screen, and kaven ends there, leaving them in view.
-  EXPECT_EQ(h.display.buildClears, 2);
-  EXPECT_TRUE(h.display.buildScreen);
+  EXPECT_EQ(h.display.shellScreenUses, 2);
+  EXPECT_TRUE(h.display.onShellScreen);
 }
 
 TEST_F(TabTest, AFailedBuildGoesBackToEditingTheSameField) {
@@ -43,8 +43,8 @@ TEST_F(TabTest, AFailedBuildGoesBackToEditingTheSameField) {
   EXPECT_TRUE(tools.Linked().empty());
   // The status line was drawn on the build's screen, under the output; the
   // main screen came back on kaven's own.
-  EXPECT_EQ(h.display.buildClears, 1);
-  EXPECT_FALSE(h.display.buildScreen);
+  EXPECT_EQ(h.display.shellScreenUses, 1);
+  EXPECT_FALSE(h.display.onShellScreen);
 }
 
 }  // namespace
