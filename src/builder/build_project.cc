@@ -3,11 +3,11 @@
 #include "builder/build_project.h"
 
 #include "builder/build_failure.h"
-#include "builder/build_paths.h"
 #include "builder/build_run.h"
 #include "builder/build_state.h"
 #include "builder/module_list.h"
 #include "console/screen.h"
+#include "dos/dos_path.h"
 #include "dos/files.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"

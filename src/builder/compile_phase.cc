@@ -5,8 +5,8 @@
 #include "app/main_screen.h"
 #include "app/messages.h"
 #include "builder/build_failure.h"
-#include "builder/build_paths.h"
 #include "console/screen.h"
+#include "dos/dos_path.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"
 

@@ -2,7 +2,6 @@
 #include "builder/module_list.h"
 
 #include "builder/build_failure.h"
-#include "builder/build_paths.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_path.h"
 #include "dos/files.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_paths.h"
 #include "builder/build_project.h"
+#include "dos/dos_path.h"
 #include "fuzz/fuzz_support.h"
 
 namespace kaven {
