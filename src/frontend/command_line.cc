@@ -8,11 +8,11 @@
 #include "app/messages.h"
 #include "app/program_end.h"
 #include "app/word_lists.h"
-#include "builder/build_project.h"
 #include "console/screen.h"
 #include "dos/dos_path.h"
 #include "dos/files.h"
 #include "dos/text_utils.h"
+#include "frontend/build_outcome.h"
 #include "records/project_data.h"
 
 namespace kaven {
@@ -121,8 +121,7 @@ void ReadCommandLine(App& app, std::string_view tail) {
 
   ReadNamedDataFile(app, name);
   if (!app.options.batch) return;
-  int finish = 0;
-  BuildProject(app, finish);
+  BuildProgram(app);
   throw ProgramEnd{0};
 }
 

@@ -6,9 +6,9 @@
 #include "appearance/config_file.h"
 #include "appearance/editor_keys.h"
 #include "appearance/help_viewer.h"
-#include "builder/build_project.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
+#include "frontend/build_outcome.h"
 #include "project/read_dialog.h"
 #include "project/save_data.h"
 
@@ -16,11 +16,12 @@ namespace kaven {
 namespace {
 
 // The loop's own state: the field being edited, the edit action handed to
-// the field editor (and the key it hands back), and the finish flag.
+// the field editor (and the key it hands back), and whether kaven's work is
+// done.
 struct LoopState {
   int field = CompilerPath;
   int action = 0;
-  int finish = 0;
+  bool done = false;
 };
 
 // Continues the edit where it stopped: the cursor and the insert state stay.
@@ -40,8 +41,8 @@ void ActOnKey(App& app, LoopState& s) {
     case key::kRight: s.field = s.field % kSettingCount + 1; return;
     case key::kUp:
     case key::kLeft: s.field = s.field == 1 ? kSettingCount : s.field - 1; return;
-    case key::kEsc: s.finish = 1; return;
-    case key::kTab: BuildProject(app, s.finish); return;
+    case key::kEsc: s.done = true; return;
+    case key::kTab: s.done = BuildProgram(app); return;
     case key::kF1: {
       int redraw = 0;
       HelpViewer(app, redraw);
@@ -88,7 +89,7 @@ void MainLoop(App& app) {
     EditCurrentField(app, s);
     HideCursor(app.console);
     ActOnKey(app, s);
-  } while (s.finish == 0);
+  } while (!s.done);
 }
 
 }  // namespace kaven

@@ -20,7 +20,7 @@ struct BuildChecksTest : test::BuildFixture {
     test::WaitScreens waits(h);
     Build();
     EXPECT_EQ(waits.count(), 1u);
-    EXPECT_EQ(finish, 0);
+    EXPECT_EQ(result, BuildResult::Refused);
     EXPECT_TRUE(tools.runs.empty());
     return waits.count() == 1 ? waits.row(0, 12) : "";
   }
@@ -121,7 +121,7 @@ TEST_F(BuildChecksTest, CompileOnlyNeedsNoLinkerButStillLibrariesForNod) {
   EXPECT_EQ(Output(), "No libraries specified\r\n");
   Set(Libraries, "X.LIB");
   EXPECT_EQ(BatchBuild(), 0);
-  EXPECT_EQ(finish, 1);
+  EXPECT_EQ(result, BuildResult::CompiledOnly);
 }
 
 TEST_F(BuildChecksTest, TheErrorOfLoadingTheListIsToldAlone) {

@@ -43,7 +43,7 @@ TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
   ASSERT_EQ(tools.batches.size(), 1u);
   EXPECT_EQ(tools.batches[0].size(), 2u);
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{false, false}));
-  EXPECT_EQ(finish, 1);
+  EXPECT_EQ(result, BuildResult::CompiledOnly);
 }
 
 // However a build ends before or in its link, linktemp is not left behind.

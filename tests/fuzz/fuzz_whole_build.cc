@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_project.h"
+#include "frontend/build_outcome.h"
 #include "fuzz/fuzz_support.h"
 
 namespace kaven {
@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return compilerStatus;
   };
 
-  int finish = 0;
-  const std::optional<int> exitCode = fuzz::ExitCodeOf([&] { BuildProject(app, finish); });
+  const std::optional<int> exitCode = fuzz::ExitCodeOf([&] { BuildProgram(app); });
   KAVEN_FUZZ_CHECK(!exitCode || (app.options.batch && *exitCode == 50),
                    "only a failed batch build ends the program, with 50");
   KAVEN_FUZZ_CHECK(f.files.escapes == 0, "nothing is made, removed or renamed outside");
