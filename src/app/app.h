@@ -21,6 +21,16 @@ namespace kaven {
 inline constexpr int kHelpPageCells = 80 * 25;
 inline constexpr int kHelpCells = 7 * kHelpPageCells;
 
+// What the command line asks of the whole run.
+struct RunOptions {
+  bool quiet = false;        // /Q: no tune is played
+  bool batch = false;        // /C (or /CO with a data file): one unattended build
+  bool compileOnly = false;  // /CO: builds compile and do not link
+  // How many modules a build compiles at once (/J n); 1 compiles one after
+  // the other.
+  int jobs = 1;
+};
+
 struct App {
   explicit App(host::Host& h)
       : host(h), console(h.display, h.keys, h.clock, h.speaker, h.out), dos(h.files, h.system) {}
@@ -32,14 +42,9 @@ struct App {
   ProjectData project;
   ConfigRecord config;
 
-  bool QuietMode = false;
-  bool BatchMode = false;
-  bool CompileOnly = false;
+  RunOptions options;
   bool DataLoaded = false;
   bool HelpLoaded = false;
-  // How many modules a build compiles at once (/J n); 1 compiles one after
-  // the other.
-  int Jobs = 1;
   std::string ProgramDirectory;
 
   // Cells 1 to 14000 are the seven help pages; cell 0 is not used.

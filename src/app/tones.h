@@ -8,7 +8,7 @@
 namespace kaven {
 
 inline void PlaySignal(App& app, int tune) {
-  if (!app.QuietMode) PlayTune(app.console, tune);
+  if (!app.options.quiet) PlayTune(app.console, tune);
 }
 inline void RefusalTone(App& app) { PlaySignal(app, 2); }
 inline void MessageTone(App& app) { PlaySignal(app, 9); }

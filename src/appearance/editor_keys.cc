@@ -32,16 +32,16 @@ std::string OfferedPath(const ConfigRecord& config) {
 // Edits the path until Enter or Esc; gives the key that ended it.
 int EditPath(App& app, std::string& text) {
   const ColorSet& c = app.colors();
-  int textLen = static_cast<int>(text.size());
-  int action = 0;
+  EditStart start = EditStart::New;
   for (;;) {
-    EditField(app.console, text, textLen, action,
-              {.exitAttr = Attr(c.EditColor),
-               .editAttr = Attr(c.BoldEditColor),
-               .row = kPathRow,
-               .col = kPathCol});
-    if (action == key::kEnter || action == key::kEsc) return action;
-    action = 1;
+    const int pressed = EditField(app.console, text, start,
+                                  {.exitAttr = Attr(c.EditColor),
+                                   .editAttr = Attr(c.BoldEditColor),
+                                   .row = kPathRow,
+                                   .col = kPathCol})
+                            .key;
+    if (pressed == key::kEnter || pressed == key::kEsc) return pressed;
+    start = EditStart::Resume;
   }
 }
 

@@ -118,16 +118,17 @@ void LoadHelpFile(App& app, const std::string& fileName) {
   Uncrunch(app.dos, std::span(app.HelpPages).subspan(1, kHelpCells), fileName);
 }
 
-void HelpViewer(App& app, int& redraw) {
+HelpLeaves HelpViewer(App& app) {
   if (!app.HelpLoaded) {
     ShowMessage(app, "Help file not found");
-    return;
+    return HelpLeaves::ScreenUnderMenu;
   }
+  HelpLeaves leaves = HelpLeaves::ScreenUnderMenu;
   for (;;) {
     const int topic = ChooseTopic(app);
-    if (topic == 0) return;
-    redraw = 1;
-    if (ShowHelpTopic(app, topic) != key::kTab) return;
+    if (topic == 0) return leaves;
+    leaves = HelpLeaves::HelpPage;
+    if (ShowHelpTopic(app, topic) != key::kTab) return leaves;
   }
 }
 

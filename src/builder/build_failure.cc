@@ -1,21 +1,18 @@
-// How a build tells of a failure in its two modes.
 #include "builder/build_failure.h"
 
-#include "app/messages.h"
-#include "app/program_end.h"
-#include "console/screen.h"
+#include <utility>
 
 namespace kaven {
 
-void ReportBuildFailure(App& app, std::string_view text) {
-  if (!app.BatchMode) {
-    ShowMessage(app, text);
-    return;
-  }
-  WriteLine(app.console, text);
-  EndFailedBatch();
+bool Refuse(BuildReport& report, std::string text) {
+  report.failed({BuildFailure::Kind::Check, std::move(text)});
+  return false;
 }
 
-void EndFailedBatch() { throw ProgramEnd{kBatchFailureExit}; }
+BuildResult Fail(BuildReport& report, BuildFailure failure) {
+  const bool interrupted = failure.kind == BuildFailure::Kind::Interrupted;
+  report.failed(failure);
+  return interrupted ? BuildResult::Interrupted : BuildResult::Failed;
+}
 
 }  // namespace kaven

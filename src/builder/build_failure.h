@@ -1,19 +1,16 @@
-// How a build tells of a failure in its two modes.
+// Telling of a failure, and the result it ends a build with.
 #pragma once
 
-#include <string_view>
+#include <string>
 
-#include "app/app.h"
+#include "builder/build_report.h"
 
 namespace kaven {
 
-// The exit code of every failed unattended build.
-inline constexpr int kBatchFailureExit = 50;
-
-// Reports a failure of the checks: a message box interactively; in batch
-// mode a line on standard output, and the program ends with exit code 50.
-void ReportBuildFailure(App& app, std::string_view text);
-// Ends an unattended build that failed.
-[[noreturn]] void EndFailedBatch();
+// Tells of a failed check; false, for the build to stop on.
+bool Refuse(BuildReport& report, std::string text);
+// Tells of a failure once the tools are under way; the result it ends the
+// build with.
+BuildResult Fail(BuildReport& report, BuildFailure failure);
 
 }  // namespace kaven

@@ -3,11 +3,10 @@
 #include "builder/build_project.h"
 
 #include "builder/build_failure.h"
-#include "builder/build_paths.h"
 #include "builder/build_run.h"
 #include "builder/build_state.h"
 #include "builder/module_list.h"
-#include "console/screen.h"
+#include "dos/dos_path.h"
 #include "dos/files.h"
 #include "dos/text_utils.h"
 #include "host/file_system.h"
@@ -16,11 +15,11 @@ namespace kaven {
 namespace {
 
 // Finds a tool in the one directory its setting names: no search path.
-bool LocateTool(App& app, int setting, std::string_view tool, std::string& prefix) {
+bool LocateTool(App& app, int setting, std::string_view tool, std::string& prefix,
+                BuildReport& report) {
   prefix = DirectoryPrefix(app.project[setting].view());
   if (FileExists(app.dos, prefix + std::string(tool)) && !ErrorOccurred(app.dos)) return true;
-  ReportBuildFailure(app, "Could not locate " + std::string(tool));
-  return false;
+  return Refuse(report, "Could not locate " + std::string(tool));
 }
 
 // "/NOD" leaves out the default libraries, so some must be named.  Any
@@ -30,32 +29,28 @@ bool DefaultLibrariesOff(const ProjectData& project) {
          UpperCase(project[ExtraLinkSwitches].view()).find("/NOD") != std::string::npos;
 }
 
-bool CheckSettings(App& app, BuildState& build) {
-  if (!LocateTool(app, CompilerPath, "BC.EXE", build.compilerPrefix)) return false;
-  if (!app.CompileOnly && !LocateTool(app, LinkerPath, "LINK.EXE", build.linkerPrefix))
+bool CheckSettings(App& app, BuildState& build, BuildReport& report) {
+  if (!LocateTool(app, CompilerPath, "BC.EXE", build.compilerPrefix, report)) return false;
+  if (!app.options.compileOnly &&
+      !LocateTool(app, LinkerPath, "LINK.EXE", build.linkerPrefix, report))
     return false;
-  if (IsBlank(app.project[SourceFile].view())) {
-    ReportBuildFailure(app, "No source file specified");
-    return false;
-  }
-  if (DefaultLibrariesOff(app.project) && IsBlank(app.project[Libraries].view())) {
-    ReportBuildFailure(app, "No libraries specified");
-    return false;
-  }
+  if (IsBlank(app.project[SourceFile].view())) return Refuse(report, "No source file specified");
+  if (DefaultLibrariesOff(app.project) && IsBlank(app.project[Libraries].view()))
+    return Refuse(report, "No libraries specified");
   return true;
 }
 
 }  // namespace
 
-void BuildProject(App& app, int& finish) {
+BuildResult BuildProject(App& app, BuildReport& report) {
   // Directories are read once for the whole build, however many modules.
   host::ListingScope listings(app.dos.fs);
   BuildState build;
-  if (!CheckSettings(app, build) || !FillModuleList(app, build) || !AllModulesExist(app, build))
-    return;
-  RunBuild(app, build, finish);
-  // A build that did not end kaven gives the main screen its own screen.
-  if (finish == 0) EndBuildScreen(app.console);
+  const bool ready = CheckSettings(app, build, report) && FillModuleList(app, build, report) &&
+                     AllModulesExist(app, build, report);
+  const BuildResult result = ready ? RunBuild(app, build, report) : BuildResult::Refused;
+  report.ended(result);
+  return result;
 }
 
 }  // namespace kaven

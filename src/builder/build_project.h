@@ -3,11 +3,12 @@
 #pragma once
 
 #include "app/app.h"
+#include "builder/build_report.h"
 
 namespace kaven {
 
-// finish: set to 1 after a compile-only build, -1 when the linker starts and
-// 0 again when it fails interactively; otherwise left as it was.
-void BuildProject(App& app, int& finish);
+// Builds the program of the settings, telling report what happens; how the
+// build ended.
+BuildResult BuildProject(App& app, BuildReport& report);
 
 }  // namespace kaven

@@ -1,28 +1,28 @@
 #include "builder/build_run.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_program.h"
+#include "builder/build_failure.h"
 #include "builder/compile_phase.h"
 #include "builder/link_phase.h"
 #include "builder/module_outputs.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
 
 namespace kaven {
 namespace {
 
 constexpr int kNotRun = -2;  // no status: the command never started
 
-// The build's batch as it runs: the screen of each module in list order as
-// its turn comes (ModuleOutputs), of the link as it starts, the archive bit
-// of each module that compiled, and every status.
-class BuildBatch : public host::BatchObserver {
+// The build's tools as they run: each module told in list order as its turn
+// comes (ModuleOutputs), the link as it starts, the archive bit of each
+// module that compiled, and every status.
+class ToolRun : public host::BatchObserver {
  public:
-  BuildBatch(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
-             int& finish)
-      : app_(app), pending_(std::move(pending)), finish_(finish), outputs_(app.console, pending_) {
+  ToolRun(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
+          BuildReport& report)
+      : app_(app), pending_(std::move(pending)), report_(report), outputs_(report, pending_) {
     for (const PendingModule& module : pending_)
       calls_.push_back({CompileCommand(app, build, module.entry)});
     if (withLink) calls_.push_back({LinkCommand(build), /*afterAll=*/true});
@@ -34,19 +34,15 @@ class BuildBatch : public host::BatchObserver {
 
   // One compile at a time, a native compiler writes on the terminal itself.
   host::BatchOptions options() const {
-    return {.jobs = app_.Jobs, .keepOutputApart = app_.Jobs > 1};
+    return {.jobs = app_.options.jobs, .keepOutputApart = app_.options.jobs > 1};
   }
 
   void starting(std::size_t i) override {
-    if (!isLink(i)) {
-      outputs_.started(i);
-      return;
-    }
-    ClearBuildScreen(app_.console);
-    finish_ = -1;
+    if (isLink(i)) report_.linkStarted();
+    else outputs_.started(i);
   }
   void output(std::size_t i, std::string_view text) override {
-    if (isLink(i)) ShowChildOutput(app_.console, text);
+    if (isLink(i)) report_.output(text);
     else outputs_.add(i, text);
   }
   bool ended(std::size_t i, int status) override {
@@ -58,14 +54,16 @@ class BuildBatch : public host::BatchObserver {
     return true;
   }
 
-  // Tells of the first module in list order that failed; false when one did.
-  bool compilesWentWell() {
+  // Tells of the first module in list order that did not compile (one that
+  // never started has nothing to tell); the result it ends the build with,
+  // or nothing when every module compiled.
+  std::optional<BuildResult> compileFailure() {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       if (statuses_[i] == 0) continue;
-      if (statuses_[i] != kNotRun) ReportCompileFailure(app_, pending_[i].entry, statuses_[i]);
-      return false;
+      if (statuses_[i] == kNotRun) return BuildResult::Failed;
+      return Fail(report_, CompileFailure(pending_[i].entry, statuses_[i]));
     }
-    return true;
+    return std::nullopt;
   }
 
   int linkStatus() const { return statuses_.back(); }
@@ -73,7 +71,7 @@ class BuildBatch : public host::BatchObserver {
  private:
   App& app_;
   std::vector<PendingModule> pending_;
-  int& finish_;
+  BuildReport& report_;
   std::vector<ProgramCall> calls_;
   std::vector<int> statuses_;
   ModuleOutputs outputs_;
@@ -81,18 +79,17 @@ class BuildBatch : public host::BatchObserver {
 
 }  // namespace
 
-void RunBuild(App& app, const BuildState& build, int& finish) {
-  ShowCursor(app.console);
+BuildResult RunBuild(App& app, const BuildState& build, BuildReport& report) {
+  report.toolsStarting();
   std::vector<PendingModule> pending = ModulesToCompile(app.dos, build);
   ResponseFileGuard responseFile(app.dos);
-  const bool linkJoins = !app.CompileOnly && responseFile.write(app, build) == 0;
-  BuildBatch batch(app, build, std::move(pending), linkJoins, finish);
-  RunPrograms(app, batch.calls(), batch.options(), batch);
+  const bool linkJoins = !app.options.compileOnly && responseFile.write(app, build, report) == 0;
+  ToolRun run(app, build, std::move(pending), linkJoins, report);
+  RunPrograms(app, run.calls(), run.options(), run);
   responseFile.remove();
-  if (!batch.compilesWentWell()) return;
-  if (app.CompileOnly) finish = 1;
-  else if (linkJoins) EndLink(app, batch.linkStatus(), finish);
-  else LinkProgram(app, build, finish);
+  if (const std::optional<BuildResult> failed = run.compileFailure()) return *failed;
+  if (app.options.compileOnly) return BuildResult::CompiledOnly;
+  return linkJoins ? EndLink(report, run.linkStatus()) : LinkProgram(app, build, report);
 }
 
 }  // namespace kaven

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
+#include "builder/build_report.h"
 #include "builder/build_state.h"
 
 namespace kaven {
@@ -24,11 +26,9 @@ std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build);
 // "BC.EXE " + module + switches + ";" behind the compiler's directory.
 std::string CompileCommand(const App& app, const BuildState& build, const std::string& entry);
 
-// The module's line on the cleared screen; the compiler writes below it.
-void ShowModuleName(Console& con, const std::string& entry);
-// Tells of a compile that ended with a status other than 0: interactively
-// under the compiler's output, then the main screen comes back; in batch
-// mode on standard output, and the program ends.
-void ReportCompileFailure(App& app, const std::string& entry, int status);
+// The failure of a compile that ended with a status other than 0: the
+// termination type x 256 + the exit code of a compiler that ran, or below 0
+// for one that could not be started.
+BuildFailure CompileFailure(std::string_view entry, int status);
 
 }  // namespace kaven

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/main_screen.h"
-#include "app/messages.h"
 #include "app/run_program.h"
 #include "builder/build_failure.h"
 #include "builder/response_file.h"
-#include "console/screen.h"
 #include "dos/dos_errors.h"
 #include "dos/files.h"
 #include "dos/open_new_file.h"
@@ -22,7 +19,6 @@ void NoteError(const Dos& dos, int& first) {
   if (first == 0 && ErrorOccurred(dos)) first = LastError(dos);
 }
 
-constexpr std::string_view kWaitingText = "Waiting for the link of another build in this directory";
 constexpr int kRetryTicks = 4;
 
 // The lines, each with its line end, then the close: the error that spoiled
@@ -43,33 +39,23 @@ int WriteLines(Dos& dos, int handle, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-// The file stays on disk, as it was written, for the user to look at.
-void ReportUnwritten(App& app, int error) {
-  if (app.BatchMode) {
-    WriteLine(app.console, ErrorMessage(error));
-    EndFailedBatch();
-  }
-  StatusMessage(app, "ERROR: " + ErrorMessage(error) + " - press any key");
-  DrawMainScreen(app);
-}
-
 // Another build in this directory holds the file while its linker reads
 // it: this one waits until it is done.  The file is made and opened in one
 // step, so that no link put in its place meanwhile is followed.
-int ResponseFileGuard::create(App& app) {
+int ResponseFileGuard::create(App& app, BuildReport& report) {
   bool told = false;
   for (;;) {
     const int handle = OpenNewFile(dos_, kResponseFile, lock_);
     if (LastError(dos_) != error_no::kLockingConflict) return handle;
-    if (!told && !app.BatchMode) ShowStatus(app, kWaitingText);
+    if (!told) report.waitingForResponseFile();
     told = true;
     app.console.clock.waitTicks(kRetryTicks);
   }
 }
 
-int ResponseFileGuard::write(App& app, const BuildState& build) {
+int ResponseFileGuard::write(App& app, const BuildState& build, BuildReport& report) {
   remove();
-  const int handle = create(app);
+  const int handle = create(app, report);
   const int error = WriteLines(dos_, handle, ResponseFileLines(app.project, build.modules));
   if (error != 0 && lock_ >= 0) {
     ReleaseLock(dos_, lock_);
@@ -87,25 +73,21 @@ std::string LinkCommand(const BuildState& build) {
   return build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile);
 }
 
-void EndLink(App& app, int status, int& finish) {
-  if (status == 0) return;
-  if (app.BatchMode) EndFailedBatch();
-  StatusMessage(app, "Errors were detected while linking - press any key");
-  DrawMainScreen(app);
-  finish = 0;
+BuildResult EndLink(BuildReport& report, int status) {
+  if (status == 0) return BuildResult::Built;
+  return Fail(report, {BuildFailure::Kind::LinkFailed, ""});
 }
 
-void LinkProgram(App& app, const BuildState& build, int& finish) {
+// A file that could not be written stays on disk, as it was written, for
+// the user to look at.
+BuildResult LinkProgram(App& app, const BuildState& build, BuildReport& report) {
   ResponseFileGuard responseFile(app.dos);
-  if (const int error = responseFile.write(app, build); error != 0) {
-    ReportUnwritten(app, error);
-    return;
-  }
-  ClearBuildScreen(app.console);
-  finish = -1;
+  if (const int error = responseFile.write(app, build, report); error != 0)
+    return Fail(report, {BuildFailure::Kind::ResponseFileUnwritten, ErrorMessage(error)});
+  report.linkStarted();
   const int status = RunProgram(app, LinkCommand(build));
   responseFile.remove();
-  EndLink(app, status, finish);
+  return EndLink(report, status);
 }
 
 }  // namespace kaven

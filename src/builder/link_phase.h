@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "builder/build_report.h"
 #include "builder/build_state.h"
 
 namespace kaven {
@@ -11,7 +12,7 @@ namespace kaven {
 // The response file "linktemp" in the current directory, from its writing
 // on: made anew under an advisory lock that keeps every other build in this
 // directory away from it, and deleted with its lock when the guard goes,
-// however the build ends (a failed compile, an ended batch, a signal).
+// however the build ends (a failed compile, a signal).
 class ResponseFileGuard {
  public:
   explicit ResponseFileGuard(Dos& dos) : dos_(dos) {}
@@ -19,33 +20,27 @@ class ResponseFileGuard {
   ResponseFileGuard(const ResponseFileGuard&) = delete;
   ResponseFileGuard& operator=(const ResponseFileGuard&) = delete;
 
-  // Writes the file, once no other build holds it (the wait is told on the
-  // status line interactively); the error that spoiled it, or 0.  A file
-  // that could not be written stays on disk for the user to look at, and
-  // the guard lets it go.
-  [[nodiscard]] int write(App& app, const BuildState& build);
+  // Writes the file, once no other build holds it (the wait is told to
+  // report); the error that spoiled it, or 0.  A file that could not be
+  // written stays on disk for the user to look at, and the guard lets it go.
+  [[nodiscard]] int write(App& app, const BuildState& build, BuildReport& report);
   // Deletes the file now; a failure to delete is of no consequence.
   void remove();
 
  private:
-  int create(App& app);
+  int create(App& app, BuildReport& report);
 
   Dos& dos_;
   int lock_ = -1;
 };
-// Tells of a response file that could not be written (the error of
-// ResponseFileGuard::write): interactively on the status line, in batch
-// mode on standard output, and the program ends.
-void ReportUnwritten(App& app, int error);
-
 // "LINK.EXE @linktemp" behind the linker's directory.
 std::string LinkCommand(const BuildState& build);
-// Tells of a linker that failed: finish becomes 0 again interactively.
-void EndLink(App& app, int status, int& finish);
+// What the linker's status makes of the build: a linker that failed is
+// told to report.
+BuildResult EndLink(BuildReport& report, int status);
 
 // The whole link phase on its own: writes "linktemp" in the current
-// directory, runs the linker on it and deletes it again.  finish becomes -1
-// when the linker starts, and 0 again when the linker fails interactively.
-void LinkProgram(App& app, const BuildState& build, int& finish);
+// directory, runs the linker on it and deletes it again.
+BuildResult LinkProgram(App& app, const BuildState& build, BuildReport& report);
 
 }  // namespace kaven

@@ -2,7 +2,6 @@
 #include "builder/module_list.h"
 
 #include "builder/build_failure.h"
-#include "builder/build_paths.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_path.h"
 #include "dos/files.h"
@@ -57,7 +56,7 @@ std::string ModuleListName(std::string_view mainSource) {
 // the loading of a one-line list reports anything.  A list that names no
 // module at all is refused: building the main source alone instead would
 // make a program other than the one the list describes.
-bool FillModuleList(App& app, BuildState& build) {
+bool FillModuleList(App& app, BuildState& build, BuildReport& report) {
   Dos& dos = app.dos;
   build.sourcePrefix = DirectoryPrefix(app.project[SourcePath].view());
   const std::string mainSource = MainSourceName(app.project, build.sourcePrefix);
@@ -67,28 +66,20 @@ bool FillModuleList(App& app, BuildState& build) {
   else build.modules.assign(1, mainSource);
 
   if (build.modules.size() == 1) SetLastError(dos, 0);
-  if (ErrorOccurred(dos)) {
-    ReportBuildFailure(app, ErrorMessage(LastError(dos)));
-    return false;
-  }
-  if (build.modules.empty()) {
-    ReportBuildFailure(app, listFile + " lists no modules");
-    return false;
-  }
+  if (ErrorOccurred(dos)) return Refuse(report, ErrorMessage(LastError(dos)));
+  if (build.modules.empty()) return Refuse(report, listFile + " lists no modules");
   return true;
 }
 
 // Each source is looked at once for the build: whether it is there, and
 // what decides whether it compiles.
-bool AllModulesExist(App& app, BuildState& build) {
+bool AllModulesExist(App& app, BuildState& build, BuildReport& report) {
   build.sources.assign(build.modules.size(), ModuleSource());
   for (size_t i = 0; i < build.modules.size(); ++i) {
     ModuleSource& source = build.sources[i];
     if (!StampFile(app.dos, build.modules[i], source.attributes, source.stamp) ||
-        ErrorOccurred(app.dos)) {
-      ReportBuildFailure(app, "Could not find " + build.modules[i]);
-      return false;
-    }
+        ErrorOccurred(app.dos))
+      return Refuse(report, "Could not find " + build.modules[i]);
   }
   return true;
 }

@@ -3,7 +3,6 @@
 
 #include "app/messages.h"
 #include "app/word_lists.h"
-#include "builder/build_paths.h"
 #include "builder/build_project.h"
 #include "builder/build_state.h"
 #include "dos/dos_path.h"

@@ -35,8 +35,8 @@ struct Console {
   host::TypeAhead typeAhead;
   host::VideoMode shellMode;
   bool fullScreen = false;
-  // A build's screens show on the shell's screen (ClearBuildScreen).
-  bool buildScreen = false;
+  // Output shows on the shell's screen, not kaven's own (UseShellScreen).
+  bool onShellScreen = false;
   // What was written to standard output on the full screen since it was
   // last cleared.
   std::string transcript;

@@ -88,8 +88,8 @@ bool BeginEdit(Console& con, FieldEditorState& st, const std::string& text,
   return true;
 }
 
-void ResumeEdit(Console& con, FieldEditorState& st, int action, int col, int editAttr) {
-  if (action == 2) {
+void ResumeEdit(Console& con, FieldEditorState& st, EditStart start, int col, int editAttr) {
+  if (start == EditStart::ResumeAtColumn) {
     st.cursorRow = st.row;
     st.cursorCol = std::clamp(col, st.firstCol, st.lastCol);
   }
@@ -154,29 +154,28 @@ int KeyLoop(Console& con, FieldEditorState& st, const std::string& passed, bool 
   }
 }
 
-void FinishEdit(Console& con, FieldEditorState& st, std::string& text, int& textLen, int& action,
-                int exitKey, int exitAttr) {
-  action = exitKey;
-  textLen = LastNonBlank(con, st) - st.firstCol + 1;
+FieldEnd FinishEdit(Console& con, FieldEditorState& st, std::string& text, int exitKey,
+                    int exitAttr) {
+  const FieldEnd end{.key = exitKey, .textLen = LastNonBlank(con, st) - st.firstCol + 1};
   const int n = std::min(static_cast<int>(text.size()), Width(st));
   for (int i = 0; i < n; ++i) text[i] = static_cast<char>(CharAt(con, st, st.firstCol + i));
   PaintBox(con, st.row, st.firstCol, st.row, st.lastCol, exitAttr);
   RestoreShape(con, st);
   st.resumable = true;
+  return end;
 }
 
 }  // namespace
 
-void EditField(Console& con, std::string& text, int& textLen, int& action,
-               const FieldOptions& field) {
+FieldEnd EditField(Console& con, std::string& text, EditStart start, const FieldOptions& field) {
   FieldEditorState& st = con.editor;
-  if ((action == 1 || action == 2) && st.resumable) {
-    ResumeEdit(con, st, action, field.col, field.editAttr);
+  if (start != EditStart::New && st.resumable) {
+    ResumeEdit(con, st, start, field.col, field.editAttr);
   } else if (!BeginEdit(con, st, text, field)) {
-    return;
+    return {};
   }
   const int exitKey = KeyLoop(con, st, text, field.numericOnly);
-  FinishEdit(con, st, text, textLen, action, exitKey, field.exitAttr);
+  return FinishEdit(con, st, text, exitKey, field.exitAttr);
 }
 
 }  // namespace kaven

@@ -16,10 +16,19 @@ struct FieldOptions {
   int row = 0, col = 0;      // its first cell
 };
 
-// action in: 0 (or anything but 1 and 2) starts a new edit, 1 resumes where
-// the last edit stopped, 2 resumes with the cursor at column field.col.
-// action out: the key that ended the edit.
-void EditField(Console& con, std::string& text, int& textLen, int& action,
-               const FieldOptions& field);
+// How an edit begins: anew, the cursor on the field's first cell; or going
+// on with the edit that last returned, the cursor where it stopped or at
+// column field.col.  A resume with no edit to go on with begins anew.
+enum class EditStart { New, Resume, ResumeAtColumn };
+
+// How an edit ended.
+struct FieldEnd {
+  int key = 0;      // the key that ended it; 0 (no key) for an empty text
+  int textLen = 0;  // the cells up to and including the last non-blank one
+};
+
+// Edits text in place on the screen until a key the editor does not handle
+// itself; text comes back as the field shows it, with the same length.
+FieldEnd EditField(Console& con, std::string& text, EditStart start, const FieldOptions& field);
 
 }  // namespace kaven

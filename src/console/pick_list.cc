@@ -82,26 +82,21 @@ bool NewList(PickListState& s, const std::vector<std::string>& items, int first,
 // resume before any list, draw nothing and return at once with Esc (27) and
 // no selection (0).  A count beyond the items given is cut to them, and the
 // first selection is kept within the list.
-void PickList(Console& con, const std::vector<std::string>& items, int first, int firstSel,
-              int& countSel, int& key, const PickListLayout& layout) {
+Picked PickList(Console& con, const std::vector<std::string>& items, const PickItems& pick,
+                const PickListLayout& layout) {
   PickListState& s = con.pickList;
-  if (key != 3) {
-    s.layout = layout;
-    NewList(s, items, first, firstSel, countSel);
-  }
-  if (!s.shown) {
-    key = key::kEsc;
-    countSel = 0;
-    return;
-  }
+  s.layout = layout;
+  NewList(s, items, pick.first, pick.firstSel, pick.count);
+  return ResumePickList(con);
+}
+
+Picked ResumePickList(Console& con) {
+  PickListState& s = con.pickList;
+  if (!s.shown) return {.key = key::kEsc, .selection = 0};
   for (;;) {
     DrawPage(con, s);
     const int k = WaitForKey(con);
-    if (!Move(s, k)) {
-      key = k;
-      countSel = s.selection;
-      return;
-    }
+    if (!Move(s, k)) return {.key = k, .selection = s.selection};
   }
 }
 

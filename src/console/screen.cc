@@ -42,14 +42,14 @@ void FrameRow(Console& con, int row, int left, int right, int first, int middle,
 }
 
 // Scrolls the page up one row while the cursor is below its last row.  On
-// a build's screen the terminal scrolls with it, once the page as it stands
+// the shell's screen the terminal scrolls with it, once the page as it stands
 // is shown, so that every line written reaches the scrollback.
 void ScrollIfBelow(Console& con) {
   host::TextPage& page = con.page;
   while (page.cursorRow > page.rows) {
-    if (con.buildScreen) {
+    if (con.onShellScreen) {
       con.present();
-      con.display.scrollBuildScreen();
+      con.display.pushTopRowIntoScrollback();
     }
     for (int i = 0; i < page.size() - page.cols; ++i) page.set(i, page.get(i + page.cols));
     for (int i = page.size() - page.cols; i < page.size(); ++i) page.set(i, 0x0720);
@@ -107,21 +107,21 @@ void ClearScreen(Console& con) {
   }
 }
 
-void ClearBuildScreen(Console& con) {
+void UseShellScreen(Console& con) {
   // What kaven drew since the last present reaches the terminal first, so
-  // that the scrollback keeps the screen as a whole (a module shown in full
-  // right after another that was).
-  if (con.buildScreen) con.present();
+  // that the scrollback keeps the screen as a whole (one program's output
+  // shown in full right after another's).
+  if (con.onShellScreen) con.present();
   ClearScreen(con);
   if (!con.fullScreen) return;
-  con.display.clearBuildScreen();
+  con.display.useShellScreen();
   con.page.clean();  // the blank page is what the terminal shows now
-  con.buildScreen = true;
+  con.onShellScreen = true;
 }
 
-void EndBuildScreen(Console& con) {
-  con.buildScreen = false;
-  con.display.endBuildScreen();
+void ReturnToOwnScreen(Console& con) {
+  con.onShellScreen = false;
+  con.display.returnToOwnScreen();
   con.page.damageAll();
 }
 
@@ -150,7 +150,7 @@ void SetTextMode(Console& con, int cols, int rows) {
   // its screen back; any other mode is kaven's full screen.
   const bool leaving = con.fullScreen && cols == con.shellMode.cols && rows == con.shellMode.rows;
   con.fullScreen = !leaving;
-  con.buildScreen = false;
+  con.onShellScreen = false;
   con.page.reset(cols, rows);
   con.page.cursorRow = 1;
   con.page.cursorCol = 1;

@@ -29,12 +29,12 @@ void FillBox(Console& con, int top, int left, int bottom, int right, int attr, i
 void PaintBox(Console& con, int top, int left, int bottom, int right, int attr);
 void DrawFrame(Console& con, int top, int left, int bottom, int right, int style, int attr);
 void ClearScreen(Console& con);
-// The cleared screen of a build: on the full screen the build shows on the
-// shell's screen, what that showed moved into the terminal's scrollback, so
-// that the build's output stays there after kaven ends.
-void ClearBuildScreen(Console& con);
-// Puts kaven's own full screen back after a build that did not end kaven.
-void EndBuildScreen(Console& con);
+// Clears the screen for the output of child programs: on the full screen
+// they show on the shell's screen, what that showed moved into the
+// terminal's scrollback, so that their output stays there after kaven ends.
+void UseShellScreen(Console& con);
+// Puts kaven's own full screen back after the shell's.
+void ReturnToOwnScreen(Console& con);
 void MoveCursor(Console& con, int row, int col);
 VideoState GetVideoState(const Console& con);
 void SetTextMode(Console& con, int cols, int rows);

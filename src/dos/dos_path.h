@@ -1,8 +1,10 @@
-// Taking DOS paths apart.  Both "\" and "/" separate directories
+// The DOS path text rules: taking paths apart, and the paths a build makes
+// from its settings.  Both "\" and "/" separate directories
 // (host::IsSeparator); a drive colon ends a directory part too
 // ("C:PROG.BAS" names PROG.BAS on drive C).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "host/files/dos_names.h"
@@ -25,5 +27,13 @@ inline std::string_view DirectoryPart(std::string_view path) {
 inline std::string_view NamePart(std::string_view path) {
   return path.substr(DirectoryPart(path).size());
 }
+
+// The directory prefix of a directory setting: empty for a blank setting
+// (the current directory), else the trimmed value ending in a separator.
+std::string DirectoryPrefix(std::string_view setting);
+
+// The part of path after its last separator up to its last ".BAS"; a drive
+// colon is no separator here.
+std::string BaseName(std::string_view path);
 
 }  // namespace kaven

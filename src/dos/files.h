@@ -30,8 +30,9 @@ std::int32_t ElementSize(int elemType);
 
 bool FileExists(Dos& dos, std::string_view spec);
 int FileCount(Dos& dos, std::string_view spec);
-// names[0] holds the spec; the matching names go to names[1], names[2], ...
-void ReadFileNames(Dos& dos, std::vector<std::string>& names);
+// The names that match spec go into the slots of names in order, as many as
+// there are slots.
+void ReadFileNames(Dos& dos, std::string_view spec, std::vector<std::string>& names);
 void SortStrings(std::vector<std::string>& items, int first, int count, bool descending);
 std::int32_t FileSize(Dos& dos, std::string_view spec);
 int GetAttributes(Dos& dos, std::string_view spec);

@@ -49,15 +49,15 @@ bool FileExists(Dos& dos, std::string_view spec) {
 
 int FileCount(Dos& dos, std::string_view spec) { return CountMatches(dos, spec); }
 
-void ReadFileNames(Dos& dos, std::vector<std::string>& names) {
+void ReadFileNames(Dos& dos, std::string_view spec, std::vector<std::string>& names) {
   dos.error = 0;
   std::vector<host::FoundFile> found;
-  if (!Search(dos, names.empty() ? std::string_view() : names[0], found)) return;
+  if (!Search(dos, spec, found)) return;
   found = Listable(std::move(found));
   if (found.empty()) dos.error = error_no::kFileNotFound;
-  // A name found after the caller counted has no element: the list stops.
-  for (size_t i = 0; i < found.size() && i + 1 < names.size(); ++i) {
-    std::string& slot = names[i + 1];
+  // A name found after the caller counted has no slot: the list stops.
+  for (size_t i = 0; i < found.size() && i < names.size(); ++i) {
+    std::string& slot = names[i];
     if (slot.size() < kNameSlot) {
       dos.error = error_no::kBufferTooSmall;
       return;

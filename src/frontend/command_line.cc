@@ -8,11 +8,11 @@
 #include "app/messages.h"
 #include "app/program_end.h"
 #include "app/word_lists.h"
-#include "builder/build_project.h"
 #include "console/screen.h"
 #include "dos/dos_path.h"
 #include "dos/files.h"
 #include "dos/text_utils.h"
+#include "frontend/build_outcome.h"
 #include "records/project_data.h"
 
 namespace kaven {
@@ -51,24 +51,25 @@ int JobCount(std::string_view text) {
 
 // "/J n" takes the next word as its count ("/Jn" alike); a count that is
 // missing or out of range refuses the command line.  The words taken.
-size_t TakeJobs(App& app, CommandLine& line, const std::vector<std::string>& words, size_t i) {
+size_t TakeJobs(RunOptions& options, CommandLine& line, const std::vector<std::string>& words,
+                size_t i) {
   size_t taken = 1;
   std::string_view count = std::string_view(words[i]).substr(2);
   if (count.empty()) {
     while (i + taken < words.size() && words[i + taken].empty()) ++taken;
     if (i + taken < words.size()) count = words[i + taken++];
   }
-  if (const int jobs = JobCount(count)) app.Jobs = jobs;
+  if (const int jobs = JobCount(count)) options.jobs = jobs;
   else line.badSwitch = true;
   return taken;
 }
 
 // "/L", the form the usage message names, reads the data file as "/R" does.
-void TakeWord(App& app, CommandLine& line, const std::string& word) {
-  if (word == "/Q") app.QuietMode = true;
+void TakeWord(RunOptions& options, CommandLine& line, const std::string& word) {
+  if (word == "/Q") options.quiet = true;
   else if (word == "/R" || word == "/L") line.readRequest = true;
-  else if (word == "/C") app.BatchMode = true;
-  else if (word == "/CO") app.CompileOnly = true;
+  else if (word == "/C") options.batch = true;
+  else if (word == "/CO") options.compileOnly = true;
   else if (!word.empty()) line.dataFile = word;
 }
 
@@ -104,9 +105,9 @@ void ReadCommandLine(App& app, std::string_view tail) {
   const std::vector<std::string> words = Words(UpperCase(tail));
   for (size_t i = 0; i < words.size();) {
     if (words[i].starts_with("/J")) {
-      i += TakeJobs(app, line, words, i);
+      i += TakeJobs(app.options, line, words, i);
     } else {
-      TakeWord(app, line, words[i]);
+      TakeWord(app.options, line, words[i]);
       ++i;
     }
   }
@@ -115,13 +116,12 @@ void ReadCommandLine(App& app, std::string_view tail) {
     Fail(app, "Invalid switch.  " + std::string(kUsage));
   const std::string name = DataFileName(line.dataFile);
   const bool named = !IsBlank(name);
-  if (!app.BatchMode) app.BatchMode = named && !line.readRequest && app.CompileOnly;
-  if (!named || !(app.BatchMode || line.readRequest)) return;
+  if (!app.options.batch) app.options.batch = named && !line.readRequest && app.options.compileOnly;
+  if (!named || !(app.options.batch || line.readRequest)) return;
 
   ReadNamedDataFile(app, name);
-  if (!app.BatchMode) return;
-  int finish = 0;
-  BuildProject(app, finish);
+  if (!app.options.batch) return;
+  BuildProgram(app);
   throw ProgramEnd{0};
 }
 

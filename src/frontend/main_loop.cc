@@ -6,49 +6,48 @@
 #include "appearance/config_file.h"
 #include "appearance/editor_keys.h"
 #include "appearance/help_viewer.h"
-#include "builder/build_project.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
+#include "frontend/build_outcome.h"
 #include "project/read_dialog.h"
 #include "project/save_data.h"
 
 namespace kaven {
 namespace {
 
-// The loop's own state: the field being edited, the edit action handed to
-// the field editor (and the key it hands back), and the finish flag.
+// The loop's own state: the field being edited, how its next edit begins,
+// the key that ended the last one, and whether kaven's work is done.
 struct LoopState {
   int field = CompilerPath;
-  int action = 0;
-  int finish = 0;
+  EditStart start = EditStart::New;
+  int key = 0;
+  bool done = false;
 };
 
 // Continues the edit where it stopped: the cursor and the insert state stay.
-void Resume(LoopState& s) { s.action = 1; }
+void Resume(LoopState& s) { s.start = EditStart::Resume; }
 
 void Refuse(App& app, LoopState& s) {
   RefusalTone(app);
   Resume(s);
 }
 
-// Acts on the key that ended an edit.  Where the action is left holding the
-// key code, the next edit starts anew on the first character of the field.
+// Acts on the key that ended an edit.  Unless it resumes, the next edit
+// starts anew on the first character of the field.
 void ActOnKey(App& app, LoopState& s) {
-  switch (s.action) {
+  s.start = EditStart::New;
+  switch (s.key) {
     case key::kEnter:
     case key::kDown:
     case key::kRight: s.field = s.field % kSettingCount + 1; return;
     case key::kUp:
     case key::kLeft: s.field = s.field == 1 ? kSettingCount : s.field - 1; return;
-    case key::kEsc: s.finish = 1; return;
-    case key::kTab: BuildProject(app, s.finish); return;
-    case key::kF1: {
-      int redraw = 0;
-      HelpViewer(app, redraw);
-      if (redraw != 0) DrawMainScreen(app);
+    case key::kEsc: s.done = true; return;
+    case key::kTab: s.done = BuildProgram(app); return;
+    case key::kF1:
+      if (HelpViewer(app) == HelpLeaves::HelpPage) DrawMainScreen(app);
       Resume(s);
       return;
-    }
     case key::kF2:
       SaveDataFile(app);
       Resume(s);
@@ -69,12 +68,12 @@ void ActOnKey(App& app, LoopState& s) {
 
 void EditCurrentField(App& app, LoopState& s) {
   std::string text = app.project[s.field].str();
-  int textLen = 0;
-  EditField(app.console, text, textLen, s.action,
-            {.exitAttr = Attr(app.colors().EditColor),
-             .editAttr = Attr(app.colors().BoldEditColor),
-             .row = SettingRow(s.field),
-             .col = kValueColumn});
+  s.key = EditField(app.console, text, s.start,
+                    {.exitAttr = Attr(app.colors().EditColor),
+                     .editAttr = Attr(app.colors().BoldEditColor),
+                     .row = SettingRow(s.field),
+                     .col = kValueColumn})
+              .key;
   app.project[s.field].assign(text);
 }
 
@@ -88,7 +87,7 @@ void MainLoop(App& app) {
     EditCurrentField(app, s);
     HideCursor(app.console);
     ActOnKey(app, s);
-  } while (s.finish == 0);
+  } while (!s.done);
 }
 
 }  // namespace kaven

@@ -42,22 +42,20 @@ class Display {
   // output are a terminal.
   virtual bool hasTerminal() const = 0;
 
-  // An interactive build shows its screens on the shell's screen, so that
-  // what it and its tools wrote stays there, and in the terminal's
-  // scrollback, after kaven has ended.  Each call moves what the shell's
-  // screen shows into the scrollback and leaves it blank, as a cleared
-  // screen; the page is then known to be blank.  A no-op off the full
-  // screen.
-  virtual void clearBuildScreen() = 0;
-  // The page is about to scroll up a row on a build's screen (its
-  // teletype output reached the bottom): the terminal scrolls with it, so
-  // that the top row goes into the scrollback as it was shown.  The page
-  // must have been presented just before.
-  virtual void scrollBuildScreen() = 0;
-  // Back to kaven's own full screen after a build that did not end kaven;
-  // the next present draws the whole page.  A no-op unless on a build
-  // screen.
-  virtual void endBuildScreen() = 0;
+  // Shows what follows on the shell's screen rather than kaven's own, so
+  // that it stays there, and in the terminal's scrollback, after kaven has
+  // ended.  Each call moves what the shell's screen shows into the
+  // scrollback and leaves it blank, as a cleared screen; the page is then
+  // known to be blank.  A no-op off the full screen.
+  virtual void useShellScreen() = 0;
+  // The page is about to scroll up a row on the shell's screen (teletype
+  // output reached the bottom): the terminal scrolls with it, so that the
+  // top row goes into the scrollback as it was shown.  The page must have
+  // been presented just before.
+  virtual void pushTopRowIntoScrollback() = 0;
+  // Back to kaven's own full screen from the shell's; the next present
+  // draws the whole page.  A no-op unless on the shell's screen.
+  virtual void returnToOwnScreen() = 0;
 };
 
 }  // namespace kaven::host

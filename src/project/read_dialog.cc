@@ -6,6 +6,7 @@
 #include "app/dialog_colors.h"
 #include "app/main_screen.h"
 #include "app/messages.h"
+#include "console/keyboard.h"
 #include "console/pick_list.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -17,12 +18,11 @@ namespace {
 constexpr int kNameWidth = 12;
 
 // The names of the data files in kaven's directory, sorted, each padded to
-// twelve characters; element 0 holds the search specification.
+// twelve characters.
 std::vector<std::string> DataFileNames(App& app, int count) {
-  std::vector<std::string> names(static_cast<size_t>(count) + 1, std::string(kNameWidth, ' '));
-  names[0] = app.ProgramDirectory + "*.lnk";
-  ReadFileNames(app.dos, names);
-  SortStrings(names, 1, count, false);
+  std::vector<std::string> names(static_cast<size_t>(count), std::string(kNameWidth, ' '));
+  ReadFileNames(app.dos, app.ProgramDirectory + "*.lnk", names);
+  SortStrings(names, 0, count, false);
   return names;
 }
 
@@ -39,24 +39,20 @@ void DrawPickerWindow(App& app) {
 }
 
 // Runs the pick list until Enter or Esc; every other key resumes it with
-// the same highlight and the same page.  Gives the key and the selection.
-int PickName(App& app, const std::vector<std::string>& names, int count, int& selection) {
+// the same highlight and the same page.
+Picked PickName(App& app, const std::vector<std::string>& names, int count) {
   const ColorSet& c = app.colors();
-  int key = 0;
-  selection = count;
-  for (;;) {
-    PickList(app.console, names, 1, 1, selection, key,
-             {.itemLen = kNameWidth,
-              .normAttr = Attr(c.WindowBodyColor),
-              .hiAttr = Attr(c.BounceBarColor),
-              .rows = 15,
-              .cols = 4,
-              .gap = 2,
-              .topRow = 7,
-              .leftCol = 14});
-    if (key == 13 || key == 27) return key;
-    key = 3;
-  }
+  Picked picked = PickList(app.console, names, {.first = 0, .count = count, .firstSel = 1},
+                           {.itemLen = kNameWidth,
+                            .normAttr = Attr(c.WindowBodyColor),
+                            .hiAttr = Attr(c.BounceBarColor),
+                            .rows = 15,
+                            .cols = 4,
+                            .gap = 2,
+                            .topRow = 7,
+                            .leftCol = 14});
+  while (picked.key != key::kEnter && picked.key != key::kEsc) picked = ResumePickList(app.console);
+  return picked;
 }
 
 std::string TrailingBlanksRemoved(const std::string& name) {
@@ -74,13 +70,12 @@ void ReadDataFileDialog(App& app) {
   }
   const std::vector<std::string> names = DataFileNames(app, count);
   DrawPickerWindow(app);
-  int selection = 1;
-  const int key = PickName(app, names, count, selection);
+  const Picked picked = PickName(app, names, count);
   CloseWindow(app.console);
-  if (key == 27) return;
+  if (picked.key == key::kEsc) return;
 
-  const std::string path =
-      app.ProgramDirectory + TrailingBlanksRemoved(names[static_cast<size_t>(selection)]);
+  const std::string path = app.ProgramDirectory +
+                           TrailingBlanksRemoved(names[static_cast<size_t>(picked.selection - 1)]);
   ReadDataFile(app.dos, app.project, path, ReadMode::AnySize);
   if (ErrorOccurred(app.dos)) {
     ShowMessage(app, ErrorMessage(LastError(app.dos)));

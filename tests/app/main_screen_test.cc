@@ -106,7 +106,7 @@ TEST_F(MainLoopTest, TypingIntoTheLastColumnStoresItAndSoundsTune2) {
 TEST_F(MainLoopTest, RefusedKeysSoundTune2AndChangeNothingUnlessQuiet) {
   for (bool quiet : {false, true}) {
     test::TestApp fresh;
-    fresh.app.QuietMode = quiet;
+    fresh.app.options.quiet = quiet;
     SetTextMode(fresh.con(), 80, 25);
     fresh.keys.type({'a', key::kPgUp, key::kPgDn, key::kF5, key::kF10, 1, 'b', key::kEsc});
     DrawMainScreen(fresh.app);

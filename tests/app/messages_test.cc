@@ -104,7 +104,7 @@ TEST(ShowMessageTest, BoxGeometry) {
 TEST(ShowMessageTest, PlaysTuneNineUnlessQuiet) {
   test::ForEachRow<bool>({false, true}, [](bool quiet) {
     MessageFixture f;
-    f.app.QuietMode = quiet;
+    f.app.options.quiet = quiet;
     f.keys.type({'y'});
     ShowMessage(f.app, "No data to write");
     StatusMessage(f.app, "Error in compile");

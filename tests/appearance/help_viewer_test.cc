@@ -45,11 +45,10 @@ struct ViewerFixture {
   }
   ViewerFixture(const ViewerFixture&) = delete;
 
-  int run() {
-    int redraw = 0;
-    HelpViewer(app, redraw);
+  HelpLeaves run() {
+    const HelpLeaves leaves = HelpViewer(app);
     EXPECT_FALSE(h.keys.exhausted) << "the viewer asked for more keys than the script has";
-    return redraw;
+    return leaves;
   }
 
   bool rowsArePage(const host::TextPage& shown, int p, int top, int bottom) const {
@@ -94,7 +93,7 @@ using Seen = std::vector<std::string>;
 TEST(HelpViewerTest, MenuWindowItemsAndBar) {
   ViewerFixture f;
   f.h.keys.type({key::kEsc});
-  EXPECT_EQ(f.run(), 0);
+  EXPECT_EQ(f.run(), HelpLeaves::ScreenUnderMenu);
   ASSERT_EQ(f.screens.count(), 1u);
   const host::TextPage& menu = f.screens.page(0);
   const ColorSet& c = f.app.colors();
@@ -120,13 +119,13 @@ TEST(HelpViewerTest, MenuWindowItemsAndBar) {
 }
 
 // Each case: the keys typed one at a time, what the screen shows at each
-// wait for a key, the tunes sounded and the redraw flag at the end.
+// wait for a key, the tunes sounded and what the viewer leaves at the end.
 struct PathCase {
   const char* name;
   std::vector<std::int16_t> keys;
   Seen seen;
   std::vector<int> tunes;
-  int redraw = 1;
+  HelpLeaves leaves = HelpLeaves::HelpPage;
 };
 
 TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
@@ -153,7 +152,7 @@ TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
        {"menu 1 over main", "menu 2 over main", "menu 3 over main", "menu 1 over main",
         "menu 1 over main", "menu 1 over main"},
        {2, 2},
-       0},
+       HelpLeaves::ScreenUnderMenu},
       {"Tab and Enter alternate any number of times, the bar back on the first item",
        {key::kUp, key::kEnter, key::kPgDn, key::kTab, key::kEnter, key::kTab, key::kDown,
         key::kEnter, key::kEsc},
@@ -168,7 +167,7 @@ TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
   test::ForEachRow(cases, [&](const PathCase& c) {
     ViewerFixture f;
     for (auto k : c.keys) f.h.keys.type({k});
-    EXPECT_EQ(f.run(), c.redraw);
+    EXPECT_EQ(f.run(), c.leaves);
     EXPECT_EQ(f.seenAtEachWait(), c.seen);
     EXPECT_EQ(f.h.speaker.tunes, c.tunes);
   });
@@ -186,7 +185,7 @@ TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
   test::ForEachRow(cases, [&](const Case& c) {
     ViewerFixture f;
     for (auto k : c.keys) f.h.keys.type({k});
-    EXPECT_EQ(f.run(), 1);
+    EXPECT_EQ(f.run(), HelpLeaves::HelpPage);
     EXPECT_TRUE(f.rowsArePage(f.con.page, c.page, 1, 25));
     EXPECT_EQ(f.con.windows.level, 0);
   });
@@ -194,7 +193,7 @@ TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
 
 TEST(HelpViewerTest, QuietModeSoundsNoTone) {
   ViewerFixture f;
-  f.app.QuietMode = true;
+  f.app.options.quiet = true;
   f.h.keys.type({'x', key::kEnter, key::kPgUp, 'y', key::kPgDn, key::kPgDn, key::kPgDn, key::kTab,
                  key::kUp, key::kEnter, key::kPgUp, key::kEsc});
   f.run();
@@ -242,9 +241,7 @@ TEST(HelpViewerTest, WithoutHelpFileOnlyTheMessage) {
   ViewerFixture f;
   f.app.HelpLoaded = false;
   f.h.keys.type({key::kEnter});
-  int redraw = 7;
-  HelpViewer(f.app, redraw);
-  EXPECT_EQ(redraw, 7);
+  EXPECT_EQ(HelpViewer(f.app), HelpLeaves::ScreenUnderMenu);
   ASSERT_EQ(f.screens.count(), 1u);
   EXPECT_EQ(f.screens.row(0, 12, 31, 19), "Help file not found");
   EXPECT_EQ(f.h.speaker.tunes, std::vector<int>{9});

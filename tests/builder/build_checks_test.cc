@@ -20,7 +20,7 @@ struct BuildChecksTest : test::BuildFixture {
     test::WaitScreens waits(h);
     Build();
     EXPECT_EQ(waits.count(), 1u);
-    EXPECT_EQ(finish, 0);
+    EXPECT_EQ(result, BuildResult::Refused);
     EXPECT_TRUE(tools.runs.empty());
     return waits.count() == 1 ? waits.row(0, 12) : "";
   }
@@ -114,14 +114,14 @@ TEST_F(BuildChecksTest, TheChecksComeInTheirOrder) {
 }
 
 TEST_F(BuildChecksTest, CompileOnlyNeedsNoLinkerButStillLibrariesForNod) {
-  app.CompileOnly = true;
+  app.options.compileOnly = true;
   fs::remove(dir.path() / "TOOLS/LINK.EXE");
   Set(LinkSwitches, "/nod");
   EXPECT_EQ(BatchBuild(), 50);
   EXPECT_EQ(Output(), "No libraries specified\r\n");
   Set(Libraries, "X.LIB");
   EXPECT_EQ(BatchBuild(), 0);
-  EXPECT_EQ(finish, 1);
+  EXPECT_EQ(result, BuildResult::CompiledOnly);
 }
 
 TEST_F(BuildChecksTest, TheErrorOfLoadingTheListIsToldAlone) {

@@ -45,7 +45,7 @@ TEST_F(CompileTest, TheFirstBuildCompilesEveryModuleInOrderAndLinksThem) {
     EXPECT_FALSE(ArchiveSet(source)) << source;
   EXPECT_EQ(tools.Linked(), Lines{"@linktemp"});
   EXPECT_EQ(tools.responseFile, " PROG+\r\nUTIL+\r\nEXTRA\r\nPROG.EXE\r\n\r\n\r\n");
-  EXPECT_EQ(finish, -1);
+  EXPECT_EQ(result, BuildResult::Built);
 }
 
 TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
@@ -106,11 +106,10 @@ TEST_F(CompileTest, ASecondBuildSeesFilesMadeOrDeletedAfterTheFirst) {
   test::FakeTools plainTools;
   test::HeadlessApp other(plain, plainTools);
   other.app.project = app.project;
-  other.app.BatchMode = other.app.CompileOnly = true;
+  other.app.options.batch = other.app.options.compileOnly = true;
   const auto build = [&] {
-    int done = 0;
     try {
-      BuildProject(other.app, done);
+      BuildProgram(other.app);
     } catch (const ProgramEnd& end) {
       return end.exitCode;
     }
@@ -185,13 +184,13 @@ TEST_F(CompileTest, EachCompilerRunsOnAClearedScreenUnderTheModulesName) {
 }
 
 TEST_F(CompileTest, CompileOnlyFinishesWithoutALink) {
-  app.CompileOnly = true;
+  app.options.compileOnly = true;
   OnMainScreen();
   Build();
   EXPECT_EQ(tools.Compiled(), kAllThree);
   EXPECT_EQ(tools.Linked(), Lines{});
   EXPECT_FALSE(dir.exists("linktemp"));
-  EXPECT_EQ(finish, 1);
+  EXPECT_EQ(result, BuildResult::CompiledOnly);
 }
 
 // A failed module stops the build; those before it keep their objects and
@@ -201,7 +200,7 @@ TEST_F(CompileTest, AFailedModuleIsToldUnderTheCompilersOutputAndTheNextBuildGoe
   EXPECT_EQ(FailureOnScreen(), "SRC\\UTIL.BAS has errors  - press any key");
   EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\PROG.BAS;", "SRC\\UTIL.BAS;"}));
   EXPECT_EQ(tools.Linked(), Lines{});
-  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(result, BuildResult::Failed);
   EXPECT_FALSE(ArchiveSet("SRC\\PROG.BAS"));
   EXPECT_TRUE(ArchiveSet("SRC\\UTIL.BAS"));
   EXPECT_TRUE(ArchiveSet("LIB\\EXTRA.BAS"));
@@ -210,7 +209,7 @@ TEST_F(CompileTest, AFailedModuleIsToldUnderTheCompilersOutputAndTheNextBuildGoe
   tools.compileRules.clear();
   Build();
   EXPECT_EQ(tools.Compiled(), (Lines{"SRC\\UTIL.BAS;", "LIB\\EXTRA.BAS;"}));
-  EXPECT_EQ(finish, -1);
+  EXPECT_EQ(result, BuildResult::Built);
 }
 
 struct StatusCase {
@@ -236,14 +235,14 @@ TEST_F(CompileTest, HowTheCompilerEndedDecidesWhatIsTold) {
     tools.compileRules = {{"util", c.status}};
     fs::remove(dir.path() / "util.bas.OBJ");
     EXPECT_EQ(FailureOnScreen(), c.onScreen);
-    EXPECT_EQ(finish, 0);
+    EXPECT_EQ(result, c.status == 256 ? BuildResult::Interrupted : BuildResult::Failed);
     EXPECT_TRUE(ArchiveSet("SRC\\util.bas"));
 
     h.out.text.clear();
     EXPECT_EQ(BatchBuild(), 50);
     EXPECT_EQ(Output(), "Module name: " + module + "\r\n\r\n" + c.batch);
     EXPECT_TRUE(tools.Linked().empty());
-    app.BatchMode = false;
+    app.options.batch = false;
   }
 }
 
@@ -292,18 +291,16 @@ TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
   h.app.project[CompilerPath].assign("TOOLS");
   h.app.project[SourcePath].assign("SRC");
   h.app.project[SourceFile].assign("PROG");
-  h.app.CompileOnly = true;
-  h.app.BatchMode = true;
-  int finish = 0;
+  h.app.options.compileOnly = true;
+  h.app.options.batch = true;
   try {
-    BuildProject(h.app, finish);
+    BuildProgram(h.app);
     ADD_FAILURE() << "the build went through";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 50);
   }
   EXPECT_EQ(h.out.text,
             "Module name: SRC\\PROG.BAS\r\n\r\n\r\nCould not start BC.EXE for SRC\\PROG.BAS\r\n");
-  EXPECT_EQ(finish, 0);
   EXPECT_TRUE(GetAttributes(h.app.dos, "SRC\\PROG.BAS") & host::attribute::kArchive);
 }
 

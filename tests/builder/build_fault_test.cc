@@ -57,7 +57,7 @@ TEST_F(BuildFaultTest, AModuleListThatVanishesBeforeItIsReadStopsTheBuild) {
   Build();
   ASSERT_EQ(waits.count(), 1u);
   EXPECT_EQ(Message(waits, 14), "File not found");
-  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(result, BuildResult::Refused);
   ExpectNothingBuilt(settings);
 }
 
@@ -98,7 +98,7 @@ TEST_F(BuildFaultTest, AResponseFileOnAFullDiskIsNeverLinked) {
   EXPECT_EQ(Trim(waits.row(0, 25, 14)), "ERROR: Disk is full - press any key");
   EXPECT_EQ(tools.Compiled().size(), 2u);
   EXPECT_TRUE(tools.Linked().empty());
-  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(result, BuildResult::Failed);
 
   EXPECT_EQ(BatchBuild(), 50);
   EXPECT_EQ(Output(), "Disk is full\r\n");
@@ -118,9 +118,8 @@ TEST_F(BuildFaultTest, WithoutExtendedAttributesEveryBuildCompilesEveryModule) {
   OnMainScreen();
   test::WaitScreens waits(h);
   for (int build = 1; build <= 2; ++build) {
-    finish = 0;
     Build();
-    EXPECT_EQ(finish, -1) << "build " << build << " linked";
+    EXPECT_EQ(result, BuildResult::Built) << "build " << build << " linked";
   }
   EXPECT_EQ(waits.count(), 0u) << "no failure was told";
   EXPECT_EQ(tools.Compiled(), (std::vector<std::string>{"SRC\\PROG.BAS;", "SRC\\UTIL.BAS;",

@@ -16,10 +16,12 @@
 #include "builder/build_project.h"
 #include "console/screen.h"
 #include "dos/files.h"
+#include "frontend/build_outcome.h"
 #include "host/files/posix_file_system.h"
 #include "support/fake_runner.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_app.h"
+#include "support/report_log.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
 
@@ -92,7 +94,9 @@ struct BuildFixture : ::testing::Test {
   HeadlessApp h{files, tools};
   App& app = h.app;
   Console& con = h.app.console;
-  int finish = 0;
+  // How the last build ended, and what builds told.
+  BuildResult result = BuildResult::Refused;
+  test::ReportLog log;
 
   BuildFixture() {
     dir.write("TOOLS/BC.EXE", "");
@@ -110,21 +114,35 @@ struct BuildFixture : ::testing::Test {
   void OnMainScreen() {
     if (!con.fullScreen) SetTextMode(con, 80, 25);
   }
-  void Build() { BuildProject(app, finish); }
-  // Runs part of a build unattended, on the shell's screen as batch mode
-  // does: its exit code, 0 when it returned.
-  int Batch(const std::function<void()>& run) {
-    if (con.fullScreen) SetTextMode(con, 80, 25);  // the shell's own mode again
-    app.BatchMode = true;
+  // Runs a build, or part of one, as the front end does in the run's mode,
+  // noting what it tells: the exit code it ended kaven with, 0 when it
+  // returned.
+  int Decide(const BuildSteps& steps) {
     try {
-      run();
+      BuildAndDecide(app, [&](BuildReport& report) {
+        log.inner = &report;
+        result = steps(log);
+        log.inner = nullptr;
+        return result;
+      });
     } catch (const ProgramEnd& end) {
       return end.exitCode;
     }
     return 0;
   }
+  BuildResult WholeBuild(BuildReport& report) { return BuildProject(app, report); }
+  void Build() {
+    Decide([this](BuildReport& report) { return WholeBuild(report); });
+  }
+  // Runs a build, or part of one, unattended, on the shell's screen as batch
+  // mode does.
+  int Batch(const BuildSteps& steps) {
+    if (con.fullScreen) SetTextMode(con, 80, 25);  // the shell's own mode again
+    app.options.batch = true;
+    return Decide(steps);
+  }
   int BatchBuild() {
-    return Batch([this] { Build(); });
+    return Batch([this](BuildReport& report) { return WholeBuild(report); });
   }
   std::string Output() const { return h.out.text; }
   bool ArchiveSet(std::string_view name) {

@@ -35,7 +35,7 @@ struct JobsTest : test::BuildFixture {
   // The same build one module after the other: each compiler writes on
   // standard output itself.
   void OneAfterTheOther() {
-    app.Jobs = 1;
+    app.options.jobs = 1;
     tools.onRun = [this](const test::FakeRunner::Run& run) { h.out.text += Said(run); };
   }
   static std::string Source(const std::string& m) { return "SRC\\" + m + ".BAS"; }
@@ -55,7 +55,7 @@ struct JobsTest : test::BuildFixture {
 // Batch mode: the output is the serial build's, line for line, and every
 // module compiled has its archive bit cleared.
 TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
-  app.Jobs = 4;
+  app.options.jobs = 4;
   ASSERT_EQ(BatchBuild(), 0);
   const std::string sideBySide = Output();
   EXPECT_EQ(tools.mostAtOnce, 4u);
@@ -87,7 +87,7 @@ TEST_F(JobsTest, ARunnerOfOneAtATimeShowsEachNameBeforeItsOutput) {
   for (const std::string& m : kModules) std::filesystem::remove(dir.path() / (m + ".OBJ"));
   h.out.text.clear();
   tools.outOfOrder = false;
-  app.Jobs = 8;
+  app.options.jobs = 8;
   ASSERT_EQ(BatchBuild(), 0);
   EXPECT_EQ(Output(), serial);
 }
@@ -110,7 +110,7 @@ TEST_F(JobsTest, AFailureStartsNothingMoreAndTheFirstInListOrderIsTold) {
   };
   for (const Case& c : cases) {
     JobsTest t;
-    t.app.Jobs = 4;
+    t.app.options.jobs = 4;
     t.tools.compileRules = c.rules;
     EXPECT_EQ(t.BatchBuild(), 50);
     EXPECT_EQ(t.Compiled(), (Lines{"A", "B", "C", "D"}));  // E and F never start
@@ -138,7 +138,7 @@ TEST_F(JobsTest, AFailureStartsNothingMoreAndTheFirstInListOrderIsTold) {
 // ended while a module before it still ran: each module's screen reaches
 // the terminal, and its scrollback, before the next one clears it.
 TEST_F(JobsTest, OnTheScreenEveryModuleReachesTheTerminalInListOrder) {
-  app.Jobs = 6;
+  app.options.jobs = 6;
   OnMainScreen();
   Build();
   const auto& screens = h.display.clearedScreens;
@@ -156,7 +156,7 @@ TEST_F(JobsTest, OnTheScreenTheFailingModulesOutputCarriesTheStatusLine) {
   };
   for (const auto& [status, line] : cases) {
     JobsTest t;
-    t.app.Jobs = 3;
+    t.app.options.jobs = 3;
     t.tools.compileRules = {{"C.BAS", status}};
     t.OnMainScreen();
     test::WaitScreens waits(t.h);

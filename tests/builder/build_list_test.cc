@@ -18,7 +18,7 @@ struct ListCase {
 
 struct ModuleListTest : test::BuildFixture {
   ModuleListTest() {
-    app.CompileOnly = true;
+    app.options.compileOnly = true;
     for (const char* name : {"SRC/A.BAS", "SRC/B.BAS", "UTIL.BAS", "LIB/X.BAS", "LIB/Y.BAS"})
       dir.write(name, "");
   }

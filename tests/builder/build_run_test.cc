@@ -1,6 +1,6 @@
-// The build's tools as one batch: the compiles of the modules that need it,
-// then the link, which starts only after all of them compiled; the response
-// file written ahead of the batch and gone however the build ends.
+// The build's tools as one run of programs: the compiles of the modules that
+// need it, then the link, which starts only after all of them compiled; the
+// response file written ahead of the run and gone however the build ends.
 #include "builder/build_run.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +23,27 @@ struct BuildRunTest : test::BuildFixture {
   std::vector<bool> linktempAtRun;
 };
 
-TEST_F(BuildRunTest, CompilesAndLinkAreOneBatchWithTheLinkAfterAll) {
+TEST_F(BuildRunTest, CompilesAndLinkAreOneRunWithTheLinkAfterAll) {
   EXPECT_EQ(BatchBuild(), 0);
   ASSERT_EQ(tools.batches.size(), 1u);
-  const auto& batch = tools.batches[0];
-  ASSERT_EQ(batch.size(), 3u);
-  EXPECT_FALSE(batch[0].afterAll);
-  EXPECT_FALSE(batch[1].afterAll);
-  EXPECT_TRUE(batch[2].afterAll);
-  EXPECT_EQ(batch[2].arguments, "@linktemp");
+  const auto& run = tools.batches[0];
+  ASSERT_EQ(run.size(), 3u);
+  EXPECT_FALSE(run[0].afterAll);
+  EXPECT_FALSE(run[1].afterAll);
+  EXPECT_TRUE(run[2].afterAll);
+  EXPECT_EQ(run[2].arguments, "@linktemp");
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{true, true, true}));
   EXPECT_NE(tools.responseFile.find("PROG+\r\nUTIL"), std::string::npos) << tools.responseFile;
   EXPECT_FALSE(dir.exists("linktemp"));
 }
 
 TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
-  app.CompileOnly = true;
+  app.options.compileOnly = true;
   EXPECT_EQ(BatchBuild(), 0);
   ASSERT_EQ(tools.batches.size(), 1u);
   EXPECT_EQ(tools.batches[0].size(), 2u);
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{false, false}));
-  EXPECT_EQ(finish, 1);
+  EXPECT_EQ(result, BuildResult::CompiledOnly);
 }
 
 // However a build ends before or in its link, linktemp is not left behind.
@@ -54,7 +54,7 @@ TEST_F(BuildRunTest, NoResponseFileIsLeftWhenACompileFails) {
   EXPECT_FALSE(dir.exists("linktemp"));
 
   OnMainScreen();
-  app.BatchMode = false;
+  app.options.batch = false;
   Build();
   EXPECT_FALSE(dir.exists("linktemp")) << "interactively, gone before the status line waits";
 }

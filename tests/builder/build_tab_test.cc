@@ -1,6 +1,9 @@
 // Tab on the main screen builds; a build that fails returns to the field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "app/main_screen.h"
 #include "build_fixture.h"
 #include "console/keyboard.h"
@@ -25,8 +28,8 @@ TEST_F(TabTest, ASuccessfulBuildEndsTheLoop) {
   EXPECT_FALSE(h.keys.exhausted);
   // The build's screens, the compile's and the link's, were on the shell's
   // screen, and kaven ends there, leaving them in view.
-  EXPECT_EQ(h.display.buildClears, 2);
-  EXPECT_TRUE(h.display.buildScreen);
+  EXPECT_EQ(h.display.shellScreenUses, 2);
+  EXPECT_TRUE(h.display.onShellScreen);
 }
 
 TEST_F(TabTest, AFailedBuildGoesBackToEditingTheSameField) {
@@ -43,8 +46,26 @@ TEST_F(TabTest, AFailedBuildGoesBackToEditingTheSameField) {
   EXPECT_TRUE(tools.Linked().empty());
   // The status line was drawn on the build's screen, under the output; the
   // main screen came back on kaven's own.
-  EXPECT_EQ(h.display.buildClears, 1);
-  EXPECT_FALSE(h.display.buildScreen);
+  EXPECT_EQ(h.display.shellScreenUses, 1);
+  EXPECT_FALSE(h.display.onShellScreen);
+}
+
+// "/C" without a data file leaves batch mode on over the main screen: a
+// build started with Tab tells its failure as batch mode does, and ends
+// kaven with exit code 50.
+TEST_F(TabTest, InBatchModeAFailedBuildEndsTheProgram) {
+  app.options.batch = true;
+  std::filesystem::remove(dir.path() / "TOOLS/BC.EXE");
+  h.keys.type({key::kTab});
+  std::optional<int> exitCode;
+  try {
+    MainLoop(app);
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+  }
+  EXPECT_EQ(exitCode, 50);
+  EXPECT_EQ(con.transcript, "Could not locate BC.EXE\r\n");
+  EXPECT_EQ(h.keys.waits, 1);  // the field's only: no message box waited
 }
 
 }  // namespace

@@ -24,9 +24,12 @@ struct LinkPhaseTest : test::BuildFixture {
     build.linkerPrefix = "TOOLS\\";
     build.modules = {"C:\\SRC\\PROG.BAS"};
   }
-  void Link() { LinkProgram(app, build, finish); }
+  BuildResult LinkAlone(BuildReport& report) { return LinkProgram(app, build, report); }
+  void Link() {
+    Decide([this](BuildReport& report) { return LinkAlone(report); });
+  }
   int BatchLink() {
-    return Batch([this] { Link(); });
+    return Batch([this](BuildReport& report) { return LinkAlone(report); });
   }
   bool MainScreenShown() { return test::RowText(con, 1, 22, 20) == "Morvath Version 1.22"; }
 };
@@ -39,7 +42,7 @@ TEST_F(LinkPhaseTest, TheLinkerReadsTheResponseFileWhichIsThenDeleted) {
   Set(ExeName, "MAIN.EXE");
   Set(LibraryPath, "C:\\TOOLS\\LIB");
   Set(Libraries, "TOOLS.LIB D:\\LIB\\EXTRA.LIB");
-  tools.onRun = [this](const test::FakeRunner::Run&) { EXPECT_EQ(finish, -1); };
+  tools.onRun = [this](const test::FakeRunner::Run&) { EXPECT_EQ(log.events.back(), "link"); };
   Link();
 
   EXPECT_EQ(tools.responseFile,
@@ -50,7 +53,7 @@ TEST_F(LinkPhaseTest, TheLinkerReadsTheResponseFileWhichIsThenDeleted) {
   EXPECT_EQ(tools.runs[0].arguments, "@linktemp");
   EXPECT_EQ(fs::path(tools.runs[0].program), fs::current_path() / "TOOLS" / "LINK.EXE");
   EXPECT_FALSE(dir.exists("linktemp"));
-  EXPECT_EQ(finish, -1);
+  EXPECT_EQ(result, BuildResult::Built);
   EXPECT_EQ(Output(), "");
 }
 
@@ -148,7 +151,6 @@ TEST_F(LinkPhaseTest, ALinkCutShortBySignalDeletesTheResponseFile) {
 TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedStill) {
   for (int status : {1, 2 * 256, 256 + 3, -1}) {
     SCOPED_TRACE(status);
-    finish = 0;
     tools.linkStatus = status;
     OnMainScreen();
     test::WaitScreens waits(h);
@@ -162,7 +164,7 @@ TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedS
               "Errors were detected while linking - press any key" + std::string(17, ' '));
     EXPECT_EQ(waits.row(0, 1), std::string(80, ' '));
     EXPECT_TRUE(MainScreenShown());
-    EXPECT_EQ(finish, 0);
+    EXPECT_EQ(result, BuildResult::Failed);
     EXPECT_FALSE(dir.exists("linktemp"));
   }
 }
@@ -185,7 +187,7 @@ TEST_F(LinkPhaseTest, AResponseFileThatCannotBeMadeHasNoHandleToClose) {
   EXPECT_EQ(Trim(waits.row(0, 25, 14)), "ERROR: Bad file number - press any key");
   EXPECT_TRUE(MainScreenShown());
   EXPECT_TRUE(tools.runs.empty());
-  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(result, BuildResult::Failed);
   EXPECT_EQ(dir.read("linktemp"), "left over");
 }
 
@@ -206,7 +208,7 @@ TEST_F(LinkPhaseTest, AFailedWriteStopsTheLinkThoughTheCloseWentWell) {
   ASSERT_EQ(waits.count(), 1u);
   EXPECT_EQ(Trim(waits.row(0, 25, 14)), "ERROR: Disk is full - press any key");
   EXPECT_TRUE(tools.runs.empty());
-  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(result, BuildResult::Failed);
 
   EXPECT_EQ(BatchLink(), 50);
   EXPECT_EQ(Output(), "Disk is full\r\n");
@@ -222,7 +224,7 @@ TEST_F(LinkPhaseTest, AFailedCloseIsToldWithItsMessageAndNoLinkerRuns) {
   EXPECT_EQ(Trim(waits.row(0, 25, 14)),
             "ERROR: Write protect violation" + std::string(kStatusPrompt));
   EXPECT_TRUE(tools.runs.empty());
-  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(result, BuildResult::Failed);
   EXPECT_TRUE(dir.exists("linktemp"));  // left for the user to look at
 }
 

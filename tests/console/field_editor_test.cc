@@ -48,9 +48,11 @@ struct EditorFixture {
     con.page.cursorEnd = static_cast<std::uint8_t>(end);
   }
   // Runs one call of the editor; gives the exit key.
-  int edit(std::string& text, int action = 0, const FieldOptions& field = kField) {
-    EditField(con, text, textLen, action, field);
-    return action;
+  int edit(std::string& text, EditStart start = EditStart::New,
+           const FieldOptions& field = kField) {
+    const FieldEnd end = EditField(con, text, start, field);
+    textLen = end.textLen;
+    return end.key;
   }
 };
 
@@ -173,7 +175,7 @@ TEST(FieldEditorTest, NumericOnlyIgnoresOtherCharacters) {
   std::string text(10, ' ');
   FieldOptions numeric = kField;
   numeric.numericOnly = true;
-  EXPECT_EQ(f.edit(text, 0, numeric), 13);
+  EXPECT_EQ(f.edit(text, EditStart::New, numeric), 13);
   EXPECT_EQ(text, "1e+.-E9   ");
   EXPECT_TRUE(f.h.speaker.tunes.empty());
 }
@@ -184,13 +186,13 @@ TEST(FieldEditorTest, UpperCaseShowsAndReturnsCapitals) {
   EditorFixture f;
   f.keys.type({key::kEsc});
   std::string text = "abc  ";
-  f.edit(text, 0, upper);
+  f.edit(text, EditStart::New, upper);
   EXPECT_EQ(text, "ABC  ");
 
   f.keys.typeText("q");
   f.keys.type({key::kAltR, key::kEnter});
   text = "xyz1 ";
-  f.edit(text, 0, upper);
+  f.edit(text, EditStart::New, upper);
   EXPECT_EQ(text, "XYZ1 ");
 }
 
@@ -200,7 +202,7 @@ TEST(FieldEditorTest, TypingIntoTheLastCellGivesTheUpperCasedCode) {
   EditorFixture f;
   f.keys.type({'a'});
   std::string text = "z";
-  EXPECT_EQ(f.edit(text, 0, upper), 'A');
+  EXPECT_EQ(f.edit(text, EditStart::New, upper), 'A');
   EXPECT_EQ(text, "A");
 }
 
@@ -208,10 +210,9 @@ TEST(FieldEditorTest, AnEmptyTextReturnsAtOnce) {
   EditorFixture f;
   f.shape(0x26, 7);
   std::string text;
-  f.textLen = 99;
-  EXPECT_EQ(f.edit(text, 0), 0);
-  EXPECT_EQ(f.edit(text, 42), 42);
-  EXPECT_EQ(f.textLen, 99);
+  EXPECT_EQ(f.edit(text), 0);  // no key
+  EXPECT_EQ(f.edit(text, EditStart::Resume), 0);
+  EXPECT_EQ(f.textLen, 0);
   EXPECT_EQ(f.keys.waits, 0);
   EXPECT_EQ(f.con.page.cursorStart, 0x26);
 }
@@ -261,10 +262,9 @@ TEST(FieldEditorTest, ResumeContinuesWhereTheCursorStoppedInTheSameMode) {
 
   // Resume: row and col arguments are ignored, the insert mode is kept.
   f.keys.type({'X', key::kEnter});
-  int action = 1;
-  EditField(f.con, text, f.textLen, action,
-            {.exitAttr = kExit, .editAttr = kEdit, .row = 20, .col = 5});
-  EXPECT_EQ(action, 13);
+  EXPECT_EQ(
+      f.edit(text, EditStart::Resume, {.exitAttr = kExit, .editAttr = kEdit, .row = 20, .col = 5}),
+      13);
   EXPECT_EQ(text, "abXcd");
   EXPECT_EQ(f.seen.back().col, kCol + 3);
 }
@@ -277,9 +277,7 @@ TEST(FieldEditorTest, ResumeRepaintsTheAttributesButNotTheCharacters) {
   // The caller changes the text it holds; a resume does not redraw it.
   text = "xyz";
   f.keys.type({key::kEsc});
-  int action = 1;
-  EditField(f.con, text, f.textLen, action,
-            {.exitAttr = kExit, .editAttr = 0x3C, .row = kRow, .col = kCol});
+  f.edit(text, EditStart::Resume, {.exitAttr = kExit, .editAttr = 0x3C, .row = kRow, .col = kCol});
   ASSERT_EQ(f.seen.size(), 2u);
   EXPECT_EQ(f.seen[1].attr, 0x3C);
   EXPECT_EQ(text, "abc");
@@ -298,7 +296,7 @@ TEST(FieldEditorTest, ResumeAtAColumnIsKeptInsideTheField) {
     f.edit(text);
     FieldOptions at = kField;
     at.col = c.col;
-    f.edit(text, 2, at);
+    f.edit(text, EditStart::ResumeAtColumn, at);
     ASSERT_EQ(f.seen.size(), 2u);
     EXPECT_EQ(f.seen[1].col, c.cursor);
   });
@@ -308,23 +306,18 @@ TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
   EditorFixture f;
   f.keys.type({key::kEsc});
   std::string text = "abc";
-  int action = 0;
-  EditField(f.con, text, f.textLen, action,
-            {.upperCase = true, .exitAttr = kExit, .editAttr = 0x1E, .row = kRow, .col = kCol});
+  f.edit(text, EditStart::New,
+         {.upperCase = true, .exitAttr = kExit, .editAttr = 0x1E, .row = kRow, .col = kCol});
   f.keys.type({'q', key::kAltC, key::kLeft});
-  action = 1;
-  EditField(f.con, text, f.textLen, action,
-            {.exitAttr = kExit, .editAttr = 0x2A, .row = kRow, .col = kCol});
-  EXPECT_EQ(action, key::kLeft);
+  const FieldOptions resumed = {.exitAttr = kExit, .editAttr = 0x2A, .row = kRow, .col = kCol};
+  EXPECT_EQ(f.edit(text, EditStart::Resume, resumed), key::kLeft);
   EXPECT_EQ(text, "   ");
   // The resume painted its own editAttr; Alt-C blanked in the new edit's.
   EXPECT_EQ(f.seen[1].attr, 0x2A);
   EXPECT_EQ(f.seen.back().attr, 0x1E);
   // 'q' was upper-cased by the new edit's setting.
   f.keys.type({'q', key::kEsc});
-  action = 1;
-  EditField(f.con, text, f.textLen, action,
-            {.exitAttr = kExit, .editAttr = 0x2A, .row = kRow, .col = kCol});
+  f.edit(text, EditStart::Resume, resumed);
   EXPECT_EQ(text, "Q  ");
 }
 
@@ -332,7 +325,7 @@ TEST(FieldEditorTest, ResumeWithoutAnEarlierEditStartsANewOne) {
   EditorFixture f;
   f.keys.type({key::kEnter});
   std::string text = "abc";
-  EXPECT_EQ(f.edit(text, 1), 13);
+  EXPECT_EQ(f.edit(text, EditStart::Resume), 13);
   EXPECT_EQ(RowText(f.con, kRow, kCol, 3), "abc");
   EXPECT_EQ(f.seen[0].col, kCol);
 }

@@ -70,13 +70,11 @@ Shown ReadPage(const Console& con, int count) {
 struct PickFixture {
   HeadlessConsole h;
   std::vector<std::string> items;
-  int countSel = 0, key = 0;
+  Picked picked;
 
   explicit PickFixture(int count) : items(Items(count)) {}
   void run(int firstSel, int count) {
-    countSel = count;
-    key = 0;
-    PickList(h.con, items, 1, firstSel, countSel, key, kLayout);
+    picked = PickList(h.con, items, {.first = 1, .count = count, .firstSel = firstSel}, kLayout);
   }
   void repeat(std::int16_t k, int times) {
     for (int i = 0; i < times; ++i) h.keys.type({k});
@@ -126,8 +124,8 @@ TEST(PickListTest, Moving) {
     for (const auto& [k, times] : c.keys) f.repeat(k, times);
     f.h.keys.type({key::kEnter});
     f.run(c.firstSel, c.count);
-    EXPECT_EQ(f.key, 13);
-    EXPECT_EQ(f.countSel, c.selection);
+    EXPECT_EQ(f.picked.key, 13);
+    EXPECT_EQ(f.picked.selection, c.selection);
     const Shown shown = ReadPage(f.h.con, c.count);
     EXPECT_EQ(shown.first, c.first);
     EXPECT_EQ(shown.selected, c.selection);
@@ -141,8 +139,8 @@ TEST(PickListTest, EveryOtherKeyEndsTheList) {
                     PickFixture f(70);
                     f.h.keys.type({key::kDown, static_cast<std::int16_t>(k)});
                     f.run(5, 70);
-                    EXPECT_EQ(f.key, k);
-                    EXPECT_EQ(f.countSel, 6);
+                    EXPECT_EQ(f.picked.key, k);
+                    EXPECT_EQ(f.picked.selection, 6);
                   });
 }
 
@@ -151,26 +149,16 @@ TEST(PickListTest, ResumeRedrawsTheSameListAndGoesOn) {
   f.repeat(key::kDown, 60);
   f.h.keys.type({'x'});
   f.run(1, 70);
-  ASSERT_EQ(f.key, 'x');
+  ASSERT_EQ(f.picked.key, 'x');
   ClearBox(f.h.con, 1, 1, 25, 80, 0x07);
 
-  // Every argument but the key is ignored on a resume.
-  std::vector<std::string> other = Items(3);
+  // The list comes back with its own items, layout, page and selection.
   f.h.keys.type({key::kDown, key::kEnter});
-  int countSel = 3, key = 3;
   std::vector<Shown> seen;
   f.h.keys.onWait = [&] { seen.push_back(ReadPage(f.h.con, 70)); };
-  PickList(f.h.con, other, 0, 2, countSel, key,
-           {.itemLen = 5,
-            .normAttr = 0x4F,
-            .hiAttr = 0x1E,
-            .rows = 2,
-            .cols = 2,
-            .gap = 0,
-            .topRow = 1,
-            .leftCol = 1});
-  EXPECT_EQ(key, 13);
-  EXPECT_EQ(countSel, 62);
+  const Picked picked = ResumePickList(f.h.con);
+  EXPECT_EQ(picked.key, 13);
+  EXPECT_EQ(picked.selection, 62);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].first, 16);
   EXPECT_EQ(seen[0].selected, 61);
@@ -196,10 +184,9 @@ TEST(PickListTest, GapsAreNeverWritten) {
 TEST(PickListTest, NoListReturnsEscAtOnce) {
   {
     HeadlessConsole h;  // a resume before any list
-    int countSel = 5, key = 3;
-    PickList(h.con, Items(5), 1, 1, countSel, key, kLayout);
-    EXPECT_EQ(key, 27);
-    EXPECT_EQ(countSel, 0);
+    const Picked picked = ResumePickList(h.con);
+    EXPECT_EQ(picked.key, 27);
+    EXPECT_EQ(picked.selection, 0);
     EXPECT_EQ(h.keys.waits, 0);
   }
   struct Case {
@@ -207,17 +194,13 @@ TEST(PickListTest, NoListReturnsEscAtOnce) {
   };
   ForEachRow<Case>({{5, 1, 0}, {0, 1, 3}, {5, 6, 1}, {5, -1, 2}}, [](const Case& c) {
     PickFixture f(c.items);
-    f.countSel = c.count;
-    f.key = 0;
-    PickList(f.h.con, f.items, c.first, 1, f.countSel, f.key, kLayout);
-    EXPECT_EQ(f.key, 27);
-    EXPECT_EQ(f.countSel, 0);
+    f.picked = PickList(f.h.con, f.items, {.first = c.first, .count = c.count}, kLayout);
+    EXPECT_EQ(f.picked.key, 27);
+    EXPECT_EQ(f.picked.selection, 0);
     EXPECT_EQ(f.h.keys.waits, 0);
     EXPECT_TRUE(test::AllAttr(f.h.con, 1, 1, 25, 80, 0x07));
     // And a resume after it has nothing to resume either.
-    f.key = 3;
-    PickList(f.h.con, f.items, 1, 1, f.countSel, f.key, kLayout);
-    EXPECT_EQ(f.key, 27);
+    EXPECT_EQ(ResumePickList(f.h.con).key, 27);
   });
 }
 
@@ -225,7 +208,7 @@ TEST(PickListTest, ACountBeyondTheItemsIsCutToThem) {
   PickFixture f(5);
   f.h.keys.type({key::kRight, key::kEnter});
   f.run(9, 70);
-  EXPECT_EQ(f.countSel, 5);
+  EXPECT_EQ(f.picked.selection, 5);
   EXPECT_EQ(ReadPage(f.h.con, 5).selected, 5);
 }
 

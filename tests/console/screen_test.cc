@@ -126,30 +126,30 @@ TEST_F(ScreenTest, StandardOutputOnTheFullScreenLandsOnThePageAtTheCursor) {
   EXPECT_EQ(con.page.cursorCol, 2);
 }
 
-// A build's screen is on the shell's screen: the page is blank and clean
-// (the terminal was cleared by scrolling), and a line that scrolls the page
-// scrolls the terminal too, after the page as it stood was presented.
-TEST_F(ScreenTest, ABuildScreenScrollsTheTerminalWithThePage) {
+// On the shell's screen the page is blank and clean (the terminal was
+// cleared by scrolling), and a line that scrolls the page scrolls the
+// terminal too, after the page as it stood was presented.
+TEST_F(ScreenTest, TheShellsScreenScrollsTheTerminalWithThePage) {
   FillBox(con, 1, 1, 25, 80, 0x70, 'x');
-  ClearBuildScreen(con);
-  EXPECT_TRUE(h.display.buildScreen);
-  EXPECT_EQ(h.display.buildClears, 1);
+  UseShellScreen(con);
+  EXPECT_TRUE(h.display.onShellScreen);
+  EXPECT_EQ(h.display.shellScreenUses, 1);
   EXPECT_EQ(RowText(con, 1, 1, 3), "   ");
   EXPECT_FALSE(con.page.rowDirty(0));
   for (int line = 1; line <= 27; ++line) WriteLine(con, "line " + std::to_string(line));
   // 27 lines and the line end after the last: three rows left the page.
-  EXPECT_EQ(h.display.buildScrolls, 3);
+  EXPECT_EQ(h.display.rowsPushed, 3);
   EXPECT_EQ(RowText(con, 1, 1, 6), "line 4");
-  EndBuildScreen(con);
-  EXPECT_FALSE(h.display.buildScreen);
+  ReturnToOwnScreen(con);
+  EXPECT_FALSE(h.display.onShellScreen);
   WriteLine(con, "after");  // kaven's own full screen: the page alone scrolls
-  EXPECT_EQ(h.display.buildScrolls, 3);
+  EXPECT_EQ(h.display.rowsPushed, 3);
 
   // Off the full screen (batch builds) it is the plain cleared screen.
   SetTextMode(con, con.shellMode.cols, con.shellMode.rows);
   ASSERT_FALSE(con.fullScreen);
-  ClearBuildScreen(con);
-  EXPECT_EQ(h.display.buildClears, 1);
+  UseShellScreen(con);
+  EXPECT_EQ(h.display.shellScreenUses, 1);
   EXPECT_EQ(h.display.shellClears, 1);
 }
 

@@ -69,31 +69,29 @@ TEST_F(SearchTest, FileCountSkipsNamesAListCouldNotHold) {
 }
 
 TEST_F(SearchTest, ReadFileNamesFillsTwelveCharacterSlots) {
-  std::vector<std::string> names = {path("*.LNK"), std::string(12, '#'), "ABCDEFGHIJKLMNOP",
-                                    "unused"};
-  ReadFileNames(dos, names);
+  std::vector<std::string> names = {std::string(12, '#'), "ABCDEFGHIJKLMNOP", "unused"};
+  ReadFileNames(dos, path("*.LNK"), names);
   EXPECT_EQ(LastError(dos), 0);
-  EXPECT_EQ(names[1], "B.LNK       ");
-  EXPECT_EQ(names[2], "a.lnk       MNOP");  // the slot keeps its length
-  EXPECT_EQ(names[3], "unused");
-  EXPECT_EQ(names[0], path("*.LNK"));
+  EXPECT_EQ(names[0], "B.LNK       ");
+  EXPECT_EQ(names[1], "a.lnk       MNOP");  // the slot keeps its length
+  EXPECT_EQ(names[2], "unused");
 }
 
 TEST_F(SearchTest, ReadFileNamesStopsAtASlotTooShort) {
-  std::vector<std::string> names = {path("*.lnk"), std::string(12, ' '), "short"};
-  ReadFileNames(dos, names);
+  std::vector<std::string> names = {std::string(12, ' '), "short"};
+  ReadFileNames(dos, path("*.lnk"), names);
   EXPECT_EQ(LastError(dos), 83);
-  EXPECT_EQ(names[1], "B.LNK       ");
-  EXPECT_EQ(names[2], "short");
+  EXPECT_EQ(names[0], "B.LNK       ");
+  EXPECT_EQ(names[1], "short");
 }
 
 // A file made after the caller counted finds no slot: the list ends there.
 TEST_F(SearchTest, ReadFileNamesNeverWritesPastTheList) {
-  std::vector<std::string> names = {path("*.lnk"), std::string(12, ' ')};
-  ReadFileNames(dos, names);
+  std::vector<std::string> names = {std::string(12, ' ')};
+  ReadFileNames(dos, path("*.lnk"), names);
   EXPECT_EQ(LastError(dos), 0);
-  EXPECT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[1], "B.LNK       ");
+  EXPECT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], "B.LNK       ");
 }
 
 TEST_F(SearchTest, ReadFileNamesErrors) {
@@ -102,10 +100,10 @@ TEST_F(SearchTest, ReadFileNamesErrors) {
                                                 {path("averyveryverylongname.lnk"), 53},
                                                 {path("no\\*.lnk"), 76},
                                                 {"", 64}}) {
-    std::vector<std::string> names = {spec, std::string(12, '-')};
-    ReadFileNames(dos, names);
+    std::vector<std::string> names = {std::string(12, '-')};
+    ReadFileNames(dos, spec, names);
     EXPECT_EQ(LastError(dos), error) << spec;
-    EXPECT_EQ(names[1], std::string(12, '-'));
+    EXPECT_EQ(names[0], std::string(12, '-'));
   }
 }
 

@@ -99,9 +99,9 @@ TEST(ReadCommandLineTest, SwitchesAndTheDataFileRead) {
   for (const Case& c : cases) {
     CommandLineFixture f;
     EXPECT_EQ(f.run(c.tail), std::nullopt) << c.tail;
-    EXPECT_EQ(f.app.QuietMode, c.quiet) << c.tail;
-    EXPECT_EQ(f.app.BatchMode, c.batch) << c.tail;
-    EXPECT_EQ(f.app.CompileOnly, c.compileOnly) << c.tail;
+    EXPECT_EQ(f.app.options.quiet, c.quiet) << c.tail;
+    EXPECT_EQ(f.app.options.batch, c.batch) << c.tail;
+    EXPECT_EQ(f.app.options.compileOnly, c.compileOnly) << c.tail;
     EXPECT_EQ(f.app.DataLoaded, c.loaded) << c.tail;
     EXPECT_EQ(f.source(), (std::string(c.source) + none).substr(0, 10)) << c.tail;
     EXPECT_EQ(f.h.out.text, "") << c.tail;
@@ -118,7 +118,7 @@ TEST(ReadCommandLineTest, JobsSwitch) {
   for (const auto& [tail, jobs] : cases) {
     CommandLineFixture f;
     EXPECT_EQ(f.run(tail), std::nullopt) << tail;
-    EXPECT_EQ(f.app.Jobs, jobs) << tail;
+    EXPECT_EQ(f.app.options.jobs, jobs) << tail;
     EXPECT_EQ(f.h.out.text, "") << tail;
   }
 }

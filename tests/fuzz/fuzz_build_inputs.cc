@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_paths.h"
 #include "builder/build_project.h"
+#include "dos/dos_path.h"
+#include "frontend/build_outcome.h"
 #include "fuzz/fuzz_support.h"
 
 namespace kaven {
@@ -119,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::FencedApp f(fixture.root);
   App& app = f.app;
-  app.BatchMode = c.batch;
-  app.CompileOnly = c.compileOnly;
+  app.options.batch = c.batch;
+  app.options.compileOnly = c.compileOnly;
   SampleSettings(app.project, c);
   const ProjectData settings = app.project;
   const std::string compiler = f.files.hostPath("TOOLS\\BC.EXE");
@@ -147,8 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compiled.push_back(run.arguments.substr(0, at));
   };
 
-  int finish = 0;
-  const std::optional<int> exitCode = fuzz::ExitCodeOf([&] { BuildProject(app, finish); });
+  BuildResult result = BuildResult::Refused;
+  const std::optional<int> exitCode = fuzz::ExitCodeOf([&] {
+    BuildAndDecide(app, [&](BuildReport& report) { return result = BuildProject(app, report); });
+  });
   const bool ended = exitCode.has_value();
 
   KAVEN_FUZZ_CHECK(!ended || (c.batch && *exitCode == 50), "only a failed batch build ends");
@@ -156,12 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KAVEN_FUZZ_CHECK(app.project == settings, "the settings stay as they were");
   KAVEN_FUZZ_CHECK(!linked || !c.compileOnly, "compile only never links");
   if (linked) {
-    KAVEN_FUZZ_CHECK(finish == -1, "a link that went well ends the program");
+    KAVEN_FUZZ_CHECK(result == BuildResult::Built, "a link that went well ends the program");
     CheckResponseFile(responseFile, compiled, c);
-  } else if (finish == 1) {
-    KAVEN_FUZZ_CHECK(c.compileOnly && !ended, "only a finished compile-only build sets 1");
+  } else if (result == BuildResult::CompiledOnly) {
+    KAVEN_FUZZ_CHECK(c.compileOnly && !ended, "only a compile-only build ends without a link");
   } else {
-    KAVEN_FUZZ_CHECK(finish == 0 && (ended || f.h.keys.waits > 0), "a build that stops says why");
+    KAVEN_FUZZ_CHECK(!WentWell(result) && (ended || f.h.keys.waits > 0),
+                     "a build that stops says why");
   }
   KAVEN_FUZZ_CHECK(f.files.escapes == 0, "nothing is made, removed or renamed outside");
   KAVEN_FUZZ_CHECK(fuzz::Listing(fixture.root) == fixture.listing,

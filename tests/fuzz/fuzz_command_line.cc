@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ended = exitCode.has_value();
 
   KAVEN_FUZZ_CHECK(!ended || *exitCode == 0 || *exitCode == 50, std::to_string(*exitCode));
-  KAVEN_FUZZ_CHECK(!ended || exitCode == 50 || (app.BatchMode && app.DataLoaded),
+  KAVEN_FUZZ_CHECK(!ended || exitCode == 50 || (app.options.batch && app.DataLoaded),
                    "only a batch build ends with 0");
   KAVEN_FUZZ_CHECK(
       std::find(fixture.images.begin(), fixture.images.end(), app.project) != fixture.images.end(),
@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& run : f.runner.runs) {
     KAVEN_FUZZ_CHECK(run.program == compiler || run.program == linker,
                      "only the tools of the settings run: " + run.program);
-    KAVEN_FUZZ_CHECK(app.BatchMode && ended, "tools run only in a batch build, which then ends");
+    KAVEN_FUZZ_CHECK(app.options.batch && ended,
+                     "tools run only in a batch build, which then ends");
   }
   KAVEN_FUZZ_CHECK(f.files.escapes == 0 && f.files.refused == 0, "nothing changes outside");
   KAVEN_FUZZ_CHECK(fuzz::Listing(fixture.root) == fixture.listing,

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_project.h"
+#include "frontend/build_outcome.h"
 #include "fuzz/fuzz_support.h"
 
 namespace kaven {
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choices = in.byte();
   fuzz::FencedApp f(fixture.root);
   App& app = f.app;
-  app.BatchMode = (choices & 1) != 0;
-  app.CompileOnly = (choices & 2) != 0;
+  app.options.batch = (choices & 1) != 0;
+  app.options.compileOnly = (choices & 2) != 0;
   const int compilerStatus = kStatuses[(choices >> 2) & 7];
   const int linkerStatus = kStatuses[(choices >> 5) & 7];
   TakeSettings(in, app.project);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.runner.answer = [&](const fuzz::RecordingRunner::Run& run) {
     KAVEN_FUZZ_CHECK(!linked, "nothing runs after the linker");
     if (SameFile(run.program, fixture.root / "TOOLS/LINK.EXE")) {
-      KAVEN_FUZZ_CHECK(!app.CompileOnly, "compile only never links");
+      KAVEN_FUZZ_CHECK(!app.options.compileOnly, "compile only never links");
       KAVEN_FUZZ_CHECK(run.arguments == "@linktemp", "the linker is given @linktemp");
       KAVEN_FUZZ_CHECK(fs::is_regular_file(fixture.root / "linktemp"),
                        "the response file is there for the linker");
@@ -97,9 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return compilerStatus;
   };
 
-  int finish = 0;
-  const std::optional<int> exitCode = fuzz::ExitCodeOf([&] { BuildProject(app, finish); });
-  KAVEN_FUZZ_CHECK(!exitCode || (app.BatchMode && *exitCode == 50),
+  const std::optional<int> exitCode = fuzz::ExitCodeOf([&] { BuildProgram(app); });
+  KAVEN_FUZZ_CHECK(!exitCode || (app.options.batch && *exitCode == 50),
                    "only a failed batch build ends the program, with 50");
   KAVEN_FUZZ_CHECK(f.files.escapes == 0, "nothing is made, removed or renamed outside");
   KAVEN_FUZZ_CHECK(!fs::exists(fs::symlink_status(fixture.root / "linktemp")),

@@ -26,11 +26,11 @@ class HeadlessDisplay : public Display {
   int shellClears = 0;
   int children = 0;
   bool terminal = true;
-  bool buildScreen = false;  // on the shell's screen for a build
-  int buildClears = 0;
-  int buildScrolls = 0;
-  // What the terminal shows (the page as last presented), and each screen a
-  // build's clear pushed into the scrollback.
+  bool onShellScreen = false;  // on the shell's screen, not kaven's own
+  int shellScreenUses = 0;
+  int rowsPushed = 0;
+  // What the terminal shows (the page as last presented), and each shell's
+  // screen pushed whole into the scrollback by the next use of it.
   TextPage shown;
   std::vector<TextPage> clearedScreens;
 
@@ -48,14 +48,14 @@ class HeadlessDisplay : public Display {
   void releaseForChild() override { ++children; }
   void reclaimAfterChild() override {}
   bool hasTerminal() const override { return terminal; }
-  void clearBuildScreen() override {
+  void useShellScreen() override {
     if (!fullScreen) return;
-    if (buildScreen) clearedScreens.push_back(shown);
-    buildScreen = true;
-    ++buildClears;
+    if (onShellScreen) clearedScreens.push_back(shown);
+    onShellScreen = true;
+    ++shellScreenUses;
   }
-  void endBuildScreen() override { buildScreen = false; }
-  void scrollBuildScreen() override { buildScrolls += buildScreen; }
+  void returnToOwnScreen() override { onShellScreen = false; }
+  void pushTopRowIntoScrollback() override { rowsPushed += onShellScreen; }
 };
 
 // Keys arrive in batches: each wait of the program delivers the next batch,

@@ -27,11 +27,11 @@ void TerminalDisplay::present(TextPage& page) {
     return;
   }
   if (t_.released()) return;  // a child has the terminal: the damage waits
-  // On a build's screen the cursor stays where the last tool left it while
+  // On the shell's screen the cursor stays where the last child left it while
   // kaven has nothing new to show, so that kaven's end leaves the shell's
-  // prompt under the tools' output.
+  // prompt under the children's output.
   if (t_.onShellScreen() && unchangedSinceLast(page)) return;
-  // A repaint would wipe what the tools wrote: it waits for the full screen.
+  // A repaint would wipe what the children wrote: it waits for kaven's own.
   if (repaint_ && !t_.onShellScreen()) {
     repaint_ = false;
     noticeShown_ = false;
@@ -58,18 +58,18 @@ bool TerminalDisplay::unchangedSinceLast(const TextPage& page) const {
          page.cursorStart == last_.cursorStart && page.cursorEnd == last_.cursorEnd;
 }
 
-void TerminalDisplay::clearBuildScreen() {
+void TerminalDisplay::useShellScreen() {
   t_.scrollShellScreen();
   last_.reset(mode_.cols, mode_.rows);
   haveLast_ = false;
 }
 
-void TerminalDisplay::scrollBuildScreen() {
+void TerminalDisplay::pushTopRowIntoScrollback() {
   if (!t_.onShellScreen() || t_.released()) return;
   t_.scrollShellScreenUp();
 }
 
-void TerminalDisplay::endBuildScreen() {
+void TerminalDisplay::returnToOwnScreen() {
   if (!t_.onShellScreen()) return;
   // The status line that asked for a key stands on the page's last row: it
   // goes, and the shell's prompt comes there after kaven.

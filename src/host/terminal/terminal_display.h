@@ -20,9 +20,9 @@ class TerminalDisplay : public Display {
   void releaseForChild() override { t_.release(); }
   void reclaimAfterChild() override { t_.reclaim(); }
   bool hasTerminal() const override { return t_.inputIsTerminal() && t_.outputIsTerminal(); }
-  void clearBuildScreen() override;
-  void scrollBuildScreen() override;
-  void endBuildScreen() override;
+  void useShellScreen() override;
+  void pushTopRowIntoScrollback() override;
+  void returnToOwnScreen() override;
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
   // resume into the full screen, the last page is drawn again.

@@ -1,7 +1,5 @@
-// Directory prefixes of the path settings, and the object name of a module.
-#include "builder/build_paths.h"
-
 #include "dos/dos_path.h"
+
 #include "dos/text_utils.h"
 
 namespace kaven {

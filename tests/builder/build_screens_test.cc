@@ -1,5 +1,5 @@
 // A child's piped output shown as the terminal would have shown it.
-#include "builder/module_outputs.h"
+#include "builder/build_screens.h"
 
 #include <gtest/gtest.h>
 
