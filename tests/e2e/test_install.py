@@ -64,9 +64,13 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
     assert r.returncode == 50 and "Data file not found" in r.stdout, r
     assert not os.path.exists(own)
     os.makedirs(own)
-    samples = os.path.join(k.build, "samples")
-    project = data_file(s1="C:" + samples, s2="C:" + samples, s3="C:" + src, s12="PROG",
-                        s13="PROG")
+    # The tools beside the sources; both named relative to the work
+    # directory, short wherever the build and the temporary directory are.
+    tools = os.path.join(k.tmp, "tools")
+    os.makedirs(tools)
+    for tool in ("BC.EXE", "LINK.EXE"):
+        shutil.copy2(os.path.join(k.build, "samples", tool), tools)
+    project = data_file(s1="..\\tools", s2="..\\tools", s3="..\\src", s12="PROG", s13="PROG")
     with open(os.path.join(own, "PROJ.LNK"), "wb") as f:
         f.write(project)
     r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=run_env, capture_output=True,
