@@ -87,12 +87,13 @@ def test_a_build_with_jobs_on_the_main_screen_shows_the_serial_screens(k):
 
 # The stand-in compiler: it notes its process id in running/, waits until
 # as many compilers as the test asks for have done so, notes in saw/ how
-# many it saw running, says so and hangs.  The linker only hangs.
+# many it saw running (the note put there whole), says so and hangs.  The
+# linker only hangs.
 COMPILER = """#!/bin/sh
 running=%(dir)s/running
 echo "$1" > "$running/$$"
 while [ "$(ls "$running" | wc -l)" -lt %(together)d ]; do sleep 0.02; done
-ls "$running" | wc -l > "%(dir)s/saw/$$"
+ls "$running" | wc -l > "%(dir)s/$$" && mv "%(dir)s/$$" "%(dir)s/saw/$$"
 echo "compiling $1"
 exec sleep 619
 """
