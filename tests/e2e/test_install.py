@@ -48,7 +48,7 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
     # --help names the directory, and does not make it.
     help_text = subprocess.run([kaven, "--help"], env=run_env, capture_output=True,
                                text=True, check=True).stdout
-    assert help_text.rstrip().endswith("now: " + own + "/"), help_text
+    assert help_text.rstrip().endswith("now:\n  " + own + "/"), help_text
     assert not os.path.exists(own)
 
     # A batch build from a data file there; a batch run only reads there and
