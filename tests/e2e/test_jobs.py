@@ -106,6 +106,7 @@ class HangingProject:
 
     def __init__(self, k, modules, together):
         self.dir = os.path.join(k.tmp, "compilers")
+        self.together = together
         program = k.program_dir()
         tools, source = os.path.join(k.tmp, "tools"), os.path.join(k.tmp, "src")
         for d in (tools, source, self.path("running"), self.path("saw")):
@@ -136,23 +137,23 @@ class HangingProject:
         """The process ids of the compilers started so far."""
         return [int(p) for p in os.listdir(self.path("running"))]
 
-    def all_saw(self, together):
-        """Whether that many compilers each saw that many running, with no
+    def all_saw(self):
+        """Whether `together` compilers each saw `together` running, with no
         other compiler started."""
         saw = os.listdir(self.path("saw"))
-        if len(saw) < together:
+        if len(saw) < self.together:
             return False
         for name in saw:
             with open(os.path.join(self.path("saw"), name)) as f:
-                assert int(f.read()) == together, (name, together)
-        assert len(self.compilers()) == together, self.compilers()
+                assert int(f.read()) == self.together, (name, self.together)
+        assert len(self.compilers()) == self.together, self.compilers()
         return True
 
-    def wait_running(self, k, together):
+    def wait_running(self, k):
         # However long the machine takes to start them: the compilers tell
         # that they overlapped, not the clock.
-        k.wait_until(lambda: self.all_saw(together),
-                     "%d compilers, each seeing the others running" % together, timeout=120)
+        k.wait_until(self.all_saw, "%d compilers, each seeing the others running"
+                     % self.together, timeout=120)
 
     def none_running(self):
         return not any(_alive(pid) for pid in self.compilers())
@@ -174,7 +175,7 @@ def test_ctrl_c_ends_every_running_compiler(k):
     with KavenTerm(k.kaven, build=k.build) as batch:
         project = HangingProject(batch, 6, together=4)
         batch.start(args=["/J", "4", "/C", "HANG"], cwd=batch.tmp)
-        project.wait_running(batch, 4)
+        project.wait_running(batch)
         batch.keys("C-c")
         screen = batch.wait_for("Batch aborted by user")
         # Only the first module's output: the others were not its turn yet.
@@ -186,7 +187,7 @@ def test_ctrl_c_ends_every_running_compiler(k):
     k.start(args=["/J", "3"], cwd=k.tmp)
     k.wait_for(TITLE)
     k.keys("Tab")
-    project.wait_running(k, 3)
+    project.wait_running(k)
     k.keys("C-c")
     k.wait_at(25, 14, "User abort  - press any key")
     assert project.none_running()
