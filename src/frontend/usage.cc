@@ -1,19 +1,25 @@
 #include "frontend/usage.h"
 
-#include "frontend/command_line.h"
-
 namespace kaven {
 namespace {
 
 constexpr std::string_view kVersionLine = "kaven " KAVEN_VERSION "\n";
 
+// The usage of --help names every switch; the command line's own usage
+// line (kUsage, shown with "Invalid switch") is the DOS one, as it was.
+constexpr std::string_view kHelpUsage =
+    "Usage: kaven [/Q] [/J n] [/R | /L | /C | /CO datafile]\n"
+    "       kaven -h | --help | --version\n";
+
+// Every line within 80 columns.
 constexpr std::string_view kHelpBody = R"(
 kaven builds a BASIC program with BC.EXE and LINK.EXE from the thirteen
 settings of its main screen.  Without switches it shows that screen.
 
 Switches (upper or lower case):
   /Q             quiet: no tune is played
-  /L datafile    read the data file, then show the main screen (/R alike)
+  /R datafile    read the data file, then show the main screen
+  /L datafile    the same as /R
   /C datafile    build unattended: compile and link, report on standard
                  output, end with exit code 0 on success and 50 on failure
   /CO datafile   compile only; with a data file and without /L or /R the
@@ -28,23 +34,24 @@ or a directory given with the name is ignored.
 
 Files kept in kaven's own directory: the directory of the kaven program,
 or for an installed kaven $XDG_DATA_HOME/kaven (~/.local/share/kaven),
-which its screen makes when first shown; the help file is then read from there, or
-else from the kaven.hlp installed with kaven.
+which its screen makes when first shown; the help file is then read from
+there, or else from the kaven.hlp installed with kaven.
   linker.lnk     the default data file, read at start-up
   *.lnk          data files, written with F2 and read with F3
   kaven.cfg      the screen colours and the text editor's path
   kaven.hlp      the help screens of F1
-In the current directory: the object files of the compiler, and linktemp,
-the linker's response file, removed again after each link.
+In the current directory: the object files of the compiler, and while a
+build runs, linktemp, the linker's response file.
 
-kaven's own directory is now: )";
+kaven's own directory is now:
+  )";
 
 }  // namespace
 
 std::string InfoText(std::string_view firstArgument, std::string_view ownDirectory) {
   if (firstArgument == "--version") return std::string(kVersionLine);
   if (firstArgument == "--help" || firstArgument == "-h")
-    return std::string(kUsage) + "\n" + std::string(kHelpBody) +
+    return std::string(kHelpUsage) + std::string(kHelpBody) +
            std::string(ownDirectory.empty() ? "(not known)" : ownDirectory) + "\n";
   return {};
 }

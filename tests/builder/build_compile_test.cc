@@ -67,11 +67,12 @@ TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
 // read the old text, so the module compiles again next time.  A source that
 // stays as it was is marked compiled.
 TEST_F(CompileTest, AnEditSavedDuringItsCompileIsCompiledNextTime) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   tools.onRun = [this](const test::FakeRunner::Run& run) {
     if (run.arguments.starts_with("SRC\\UTIL.BAS")) dir.write("SRC/UTIL.BAS", "util, edit\r\n");
   };
   Build();
-  if (ArchiveSet("SRC\\PROG.BAS")) GTEST_SKIP() << "no extended attributes on this file system";
+  EXPECT_FALSE(ArchiveSet("SRC\\PROG.BAS"));
   EXPECT_TRUE(ArchiveSet("SRC\\UTIL.BAS"));
   EXPECT_FALSE(ArchiveSet("LIB\\EXTRA.BAS"));
 
@@ -86,8 +87,9 @@ TEST_F(CompileTest, AnEditSavedDuringItsCompileIsCompiledNextTime) {
 // attributes (cp -a, rsync -aX, tar --xattrs) carries the old mark; it is a
 // new file all the same and compiles again.
 TEST_F(CompileTest, ASourceRestoredWithItsTimesAndMarkCompilesAgain) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   Build();
-  if (ArchiveSet("SRC\\UTIL.BAS")) GTEST_SKIP() << "no extended attributes on this file system";
+  ASSERT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
   const std::string util = (dir.path() / "SRC" / "UTIL.BAS").string();
   const std::string restore =
       "cp -a " + util + " " + util + ".kept && mv " + util + ".kept " + util;
