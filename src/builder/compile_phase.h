@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "builder/build_state.h"
+#include "programs/program_runner.h"
 
 namespace kaven {
 
@@ -21,8 +22,9 @@ struct PendingModule {
 // The modules that need compiling, in list order: the archive bit of the
 // source is set, or the object file is not in the current directory.
 std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build);
-// "BC.EXE " + module + switches + ";" behind the compiler's directory.
-std::string CompileCommand(const App& app, const BuildState& build, const std::string& entry);
+// BC.EXE behind the compiler's directory, given the module (a path word)
+// and then, with no blank between them, the switches and ";".
+programs::Command CompileCommand(const App& app, const BuildState& build, const std::string& entry);
 
 // The module's line on the cleared screen; the compiler writes below it.
 void ShowModuleName(Console& con, const std::string& entry);

@@ -83,8 +83,12 @@ void ResponseFileGuard::remove() {
   lock_ = -1;
 }
 
-std::string LinkCommand(const BuildState& build) {
-  return build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile);
+programs::Command LinkCommand(const ProjectData& project, const BuildState& build) {
+  programs::Command link{build.linkerPrefix + "LINK.EXE", {{"@" + std::string(kResponseFile)}}};
+  link.afterAll = true;
+  link.dosCheck = [lines = ResponseFileLines(project, build.modules)](
+                      const programs::DosReach& reach) { return ResponseFileProblem(lines, reach); };
+  return link;
 }
 
 void EndLink(App& app, int status, int& finish) {
@@ -103,7 +107,7 @@ void LinkProgram(App& app, const BuildState& build, int& finish) {
   }
   ClearBuildScreen(app.console);
   finish = -1;
-  const int status = RunProgram(app, LinkCommand(build));
+  const int status = RunCommand(app, LinkCommand(app.project, build));
   responseFile.remove();
   EndLink(app, status, finish);
 }

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "builder/build_state.h"
+#include "programs/program_runner.h"
 
 namespace kaven {
 
@@ -38,8 +39,10 @@ class ResponseFileGuard {
 // mode on standard output, and the program ends.
 void ReportUnwritten(App& app, int error);
 
-// "LINK.EXE @linktemp" behind the linker's directory.
-std::string LinkCommand(const BuildState& build);
+// LINK.EXE behind the linker's directory, given "@linktemp", after every
+// compile; a DOS linker starts only once DOS can reach every path of the
+// response file.
+programs::Command LinkCommand(const ProjectData& project, const BuildState& build);
 // Tells of a linker that failed: finish becomes 0 again interactively.
 void EndLink(App& app, int status, int& finish);
 

@@ -7,7 +7,7 @@
 
 #include "build_fixture.h"
 #include "dos/text_utils.h"
-#include "host/programs/posix_process_runner.h"
+#include "support/real_programs.h"
 
 namespace kaven {
 namespace {
@@ -286,9 +286,8 @@ TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
   const test::ChangeDir here(dir.path());
   dir.write("TOOLS/BC.EXE", "not a program\n");  // and not executable either
   dir.write("SRC/PROG.BAS", "PRINT\r\n");
-  host::PosixFileSystem files;
-  host::PosixProcessRunner programs;
-  test::HeadlessApp h(files, programs);
+  test::RealPrograms real;
+  test::HeadlessApp h(real.files, real.programs);
   h.app.project[CompilerPath].assign("TOOLS");
   h.app.project[SourcePath].assign("SRC");
   h.app.project[SourceFile].assign("PROG");

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "host/programs/child_signals.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(BuildRunTest, CompilesAndLinkAreOneBatchWithTheLinkAfterAll) {
   EXPECT_FALSE(batch[0].afterAll);
   EXPECT_FALSE(batch[1].afterAll);
   EXPECT_TRUE(batch[2].afterAll);
-  EXPECT_EQ(batch[2].arguments, "@linktemp");
+  EXPECT_EQ(batch[2].tail(), "@linktemp");
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{true, true, true}));
   EXPECT_NE(tools.responseFile.find("PROG+\r\nUTIL"), std::string::npos) << tools.responseFile;
   EXPECT_FALSE(dir.exists("linktemp"));
