@@ -64,7 +64,10 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
     assert r.returncode == 50 and "Data file not found" in r.stdout, r
     assert not os.path.exists(own)
     os.makedirs(own)
-    samples = os.path.join(k.build, "samples")
+    # The tools in a directory of the test's own: the build's may be too
+    # deep for a setting of 45 characters.
+    samples = os.path.join(k.tmp, "samples")
+    shutil.copytree(os.path.join(k.build, "samples"), samples)
     project = data_file(s1="C:" + samples, s2="C:" + samples, s3="C:" + src, s12="PROG",
                         s13="PROG")
     with open(os.path.join(own, "PROJ.LNK"), "wb") as f:
