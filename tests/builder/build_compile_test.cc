@@ -157,6 +157,11 @@ TEST_F(CompileTest, TheCommandCarriesTheSwitchesRightAfterTheModule) {
   Build();
   EXPECT_EQ(tools.Compiled(),
             (Lines{"SRC\\PROG.BAS/O /E;", "SRC\\UTIL.BAS/O /E;", "LIB\\EXTRA.BAS/O /E;"}));
+  // The module is one path word, whatever it holds; the switches are text.
+  const std::vector<programs::Word>& words = tools.runs.at(0).words;
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_TRUE(words[0].isPath && words[0].text == "SRC\\PROG.BAS");
+  EXPECT_TRUE(!words[1].isPath && words[1].text == "/O /E;");
 }
 
 TEST_F(CompileTest, ABlankCompilerPathRunsTheCompilerOfTheCurrentDirectory) {

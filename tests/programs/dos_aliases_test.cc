@@ -28,6 +28,7 @@ TEST(DosAlias, TailPathsDosCannotReachGoThroughAliases) {
   fs::create_directories(dir.path() / "work");
   dir.write("my game/x", "");
   dir.write("source_files/A.BAS", "");
+  dir.write("source files/A.BAS", "");
   const std::string game = (dir.path() / "my game").string();
   test::ChangeDir here(game);  // relative paths are from the current directory
   host::PosixHostFiles files;
@@ -56,7 +57,11 @@ TEST(DosAlias, TailPathsDosCannotReachGoThroughAliases) {
       aliases.tail(WordsOfText(Dos(dir.path() / "source_files/toolongname.bas")), {game, true});
   EXPECT_NE(longName.problem.find("\"toolongname.bas\""), std::string::npos) << longName.problem;
   EXPECT_EQ(aliases.count(), 2u) << "one alias for each directory";
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "work/D2"));
+  // Text that only looks like a path with a blank stays two pieces; a path
+  // word with a blank is one path.
+  const std::vector<Word> blankPath = {{Dos(dir.path() / "source files/A.BAS"), true}, {"/O;"}};
+  EXPECT_EQ(aliases.tail(blankPath, {game, true}).name, "C:\\W\\D3\\A.BAS/O;");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "work/D3"));
   fs::remove_all(dir.path() / "work");
   EXPECT_TRUE(fs::exists(dir.path() / "source_files/A.BAS")) << "an alias goes, not its directory";
 }
