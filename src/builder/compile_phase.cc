@@ -81,7 +81,8 @@ std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build) {
   return pending;
 }
 
-programs::Command CompileCommand(const App& app, const BuildState& build, const std::string& entry) {
+programs::Command CompileCommand(const App& app, const BuildState& build,
+                                 const std::string& entry) {
   return {build.compilerPrefix + "BC.EXE",
           {{entry, true}, {Trim(app.project[CompilerSwitches].view()) + ";", false}}};
 }

@@ -86,8 +86,10 @@ void ResponseFileGuard::remove() {
 programs::Command LinkCommand(const ProjectData& project, const BuildState& build) {
   programs::Command link{build.linkerPrefix + "LINK.EXE", {{"@" + std::string(kResponseFile)}}};
   link.afterAll = true;
-  link.dosCheck = [lines = ResponseFileLines(project, build.modules)](
-                      const programs::DosReach& reach) { return ResponseFileProblem(lines, reach); };
+  link.dosCheck = [lines =
+                       ResponseFileLines(project, build.modules)](const programs::DosReach& reach) {
+    return ResponseFileProblem(lines, reach);
+  };
   return link;
 }
 

@@ -125,9 +125,7 @@ class Processes {
 // Minds kaven's signals for its children for the length of a scope.
 class ChildScope {
  public:
-  explicit ChildScope(Processes& processes) : processes_(processes) {
-    processes_.beginChildren();
-  }
+  explicit ChildScope(Processes& processes) : processes_(processes) { processes_.beginChildren(); }
   ~ChildScope() { processes_.endChildren(); }
   ChildScope(const ChildScope&) = delete;
   ChildScope& operator=(const ChildScope&) = delete;

@@ -25,8 +25,8 @@ bool HasParentStep(std::string_view word) {
 // A drive other than C: without a separator after it: relative to that
 // drive's own current directory, which inside DOSBox is its root.
 bool OtherDriveRelative(std::string_view word) {
-  return word.size() >= 2 && word[1] == ':' &&
-         (word.size() == 2 || !host::IsSeparator(word[2])) && word[0] != 'c' && word[0] != 'C';
+  return word.size() >= 2 && word[1] == ':' && (word.size() == 2 || !host::IsSeparator(word[2])) &&
+         word[0] != 'c' && word[0] != 'C';
 }
 
 bool OnDriveZ(std::string_view word) {
@@ -42,7 +42,8 @@ DosName DosAliases::directory(const std::string& hostDirectory) {
   if (auto known = made_.find(key); known != made_.end()) return {known->second, ""};
   const std::string alias = "D" + std::to_string(made_.size() + 1);
   const std::string error = files_.makeDirectoryLink(key, (Path(work_) / alias).string());
-  if (!error.empty()) return {"", "no alias for " + key + " could be made in " + work_ + ": " + error};
+  if (!error.empty())
+    return {"", "no alias for " + key + " could be made in " + work_ + ": " + error};
   made_[key] = workDos_ + "\\" + alias;
   return {made_[key], ""};
 }

@@ -68,7 +68,8 @@ std::string WalkProblem(host::HostFiles& files, Path at, std::string_view dosPat
 
 // Why DOS cannot name the component part of the host directory at.
 std::string ComponentProblem(host::HostFiles& files, const Path& at, const std::string& part) {
-  if (!IsDosFileName(part)) return "DOS cannot name " + Quoted(part) + " (in " + (at / part).string() + ")";
+  if (!IsDosFileName(part))
+    return "DOS cannot name " + Quoted(part) + " (in " + (at / part).string() + ")";
   if (IsDosDeviceName(part))
     return Quoted(part) + " is a DOS device name (in " + (at / part).string() + ")";
   std::vector<std::string> like = NamesLike(files, at, part);

@@ -126,7 +126,8 @@ int DosSessions::failure(std::size_t i) {
   if (endSignal_ != 0) return child_status::kKilled;
   if (session.end.way != host::ChildEnd::Way::Exited) return DosStatus(session.end);
   if (ShellRefused(captured_, prepared_[i].command.program)) return child_status::kNotStarted;
-  const int code = ReadExitCode(machine_.files.readFile(work_.file(SessionCodeFile(sessionOf_[i]))));
+  const int code =
+      ReadExitCode(machine_.files.readFile(work_.file(SessionCodeFile(sessionOf_[i]))));
   if (code > 0) return code;
   observer_.output(
       i, Refusal(commands_[i].program, "DOSBox (" + dosbox_ + ") ended without its exit code"));

@@ -36,8 +36,8 @@ class DosSessions {
   // What the watch knows of the command it reports next.
   struct Cursor {
     std::size_t next = 0;
-    bool told = false;        // starting() said
-    std::uint64_t read = 0;   // bytes of its output passed on
+    bool told = false;       // starting() said
+    std::uint64_t read = 0;  // bytes of its output passed on
   };
 
   std::vector<SessionPlan> plans();

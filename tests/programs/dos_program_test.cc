@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChangeDir;
-using test::ShortDir;
 using test::kSmallestMz;
+using test::ShortDir;
 
 host::PosixHostFiles files;
 
@@ -56,7 +56,8 @@ TEST(DosProgram, IsDosProgramByHeaderOrByName) {
       {"SHORT.EXE", "M", false},
       {"mz.txt", "mz lower case is no header", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsDosProgram(files, dir.write(c.name, c.bytes)), c.dos) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsDosProgram(files, dir.write(c.name, c.bytes)), c.dos) << c.name;
   dir.mkdir("DIR.COM");
   EXPECT_FALSE(IsDosProgram(files, dir / "DIR.COM")) << "a directory";
   EXPECT_FALSE(IsDosProgram(files, dir / "MISSING.COM")) << "no file: the native runner reports it";

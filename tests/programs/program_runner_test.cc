@@ -23,7 +23,8 @@ TEST(CommandWords, NativeArgumentsKeepAPathWholeAndSplitTextAtBlanks) {
   test::ForEachRow<Row>(
       {
           {"none", {}, {}},
-          {"module and switches", {{"C:\\SRC\\PROG.BAS", true}, {"/O /E;"}},
+          {"module and switches",
+           {{"C:\\SRC\\PROG.BAS", true}, {"/O /E;"}},
            {"C:\\SRC\\PROG.BAS/O", "/E;"}},
           {"a blank in the path",
            {{"C:\\My Game\\SRC\\PROG.BAS", true}, {";"}},

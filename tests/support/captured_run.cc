@@ -14,9 +14,9 @@ CapturedRun RunIn(const std::filesystem::path& workDir, std::string_view program
                               "' 2>&1 < /dev/null\n");
   RealPrograms real;
   CapturedRun run;
-  run.status = real.programs.run(
-      {"/bin/sh", programs::WordsOfText(wrapper + " " + std::string(program) + " " +
-                                        std::string(arguments))});
+  run.status =
+      real.programs.run({"/bin/sh", programs::WordsOfText(wrapper + " " + std::string(program) +
+                                                          " " + std::string(arguments))});
   run.output = scratch.read("output");
   return run;
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/real_programs.h"
 #include "support/headless_app.h"
+#include "support/real_programs.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
 

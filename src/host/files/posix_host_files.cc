@@ -19,8 +19,7 @@ std::string PosixHostFiles::currentDirectory() {
   return error ? std::string() : here;
 }
 
-std::string PosixHostFiles::makePrivateDirectory(const std::string& root,
-                                                 std::string_view prefix) {
+std::string PosixHostFiles::makePrivateDirectory(const std::string& root, std::string_view prefix) {
   std::string pattern = root + "/" + std::string(prefix) + "XXXXXX";
   return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }

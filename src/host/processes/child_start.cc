@@ -49,8 +49,8 @@ void Prepare(const ChildStart& child, Prepared& p) {
 }
 
 struct Descriptors {
-  int output = -1;  // becomes 1 and 2
-  int input = -1;   // becomes 0
+  int output = -1;   // becomes 1 and 2
+  int input = -1;    // becomes 0
   int failure = -1;  // the write end that tells the parent why the exec failed
 };
 

@@ -99,8 +99,9 @@ void PosixProcesses::watch(const Child& child) {
 }
 
 void PosixProcesses::release(Child& child) {
-  const auto sharing = std::count_if(children_.begin(), children_.end(),
-                                     [&](const Child& c) { return c.endTarget == child.endTarget; });
+  const auto sharing = std::count_if(children_.begin(), children_.end(), [&](const Child& c) {
+    return c.endTarget == child.endTarget;
+  });
   if (signals_ && sharing == 1) signals_->forget(child.endTarget);
   child.endTarget = 0;
   Close(child.output);
