@@ -18,6 +18,7 @@
 
 #include "builder/response_file.h"
 #include "support/dos_run_marks.h"
+#include "support/heard_run.h"
 #include "support/real_programs.h"
 #include "support/temp_dir.h"
 
@@ -30,24 +31,8 @@ namespace fs = std::filesystem;
 using test::ChangeDir;
 using test::TempDir;
 
-// Everything a run told its observer, in order: "start i", "end i s",
-// and the output of each command gathered, as DOS text.
-struct Heard : RunObserver {
-  std::vector<std::string> events;
-  std::vector<std::string> text = std::vector<std::string>(16);
-  std::vector<int> pieces = std::vector<int>(16);  // output() calls
-  bool goOn = true;
-
-  void starting(std::size_t i) override { events.push_back("start " + std::to_string(i)); }
-  void output(std::size_t i, std::string_view text) override {
-    this->text[i] += text;
-    ++pieces[i];
-  }
-  bool ended(std::size_t i, int status) override {
-    events.push_back("end " + std::to_string(i) + " " + std::to_string(status));
-    return status == 0 && goOn;
-  }
-};
+using Heard = test::HeardRun;
+using test::Events;
 
 // A project in a directory whose name DOS cannot hold (kaven-..., and
 // below it "my game" and "source_files"), with the DOS tools.
@@ -117,10 +102,6 @@ class OwnTemp {
  private:
   fs::path root_;
 };
-
-std::vector<std::string> Events(std::initializer_list<const char*> events) {
-  return {events.begin(), events.end()};
-}
 
 void RunList(const std::vector<Command>& commands, Heard& heard, int jobs = 1) {
   test::RealPrograms real;
@@ -299,8 +280,7 @@ TEST(DosRun, InterruptEndsTheSessionAndLeavesNothingBehind) {
     ::pthread_kill(self, SIGINT);
   });
   Heard heard;
-  RunList({p.source("HANG.BAS", "SAY waiting\r\nHANG\r\n"), p.source("B.BAS", "SAY b\r\n")},
-           heard);
+  RunList({p.source("HANG.BAS", "SAY waiting\r\nHANG\r\n"), p.source("B.BAS", "SAY b\r\n")}, heard);
   interrupter.join();
   EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");

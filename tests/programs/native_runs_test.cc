@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "host/processes.h"
 #include "programs/dos_run.h"
 #include "support/real_programs.h"
+#include "support/scripted_processes.h"
 #include "support/temp_dir.h"
 
 namespace kaven::programs {
@@ -164,6 +167,39 @@ TEST_F(ParallelRuns, AnEndSignalIsPassedToEveryChildAndEndsTheRun) {
   EXPECT_FALSE(dir.exists("never"));
 }
 
+// A child that outlives the signal that ends kaven (passed on to it) gets
+// SIGKILL once its grace of 2 s is over, alone or beside others; nothing
+// more starts, and then kaven is to end.
+TEST(NativeRunsScripted, AChildThatOutlivesAnEndingSignalIsKilledAfterItsGrace) {
+  const auto killedAfterGrace = [](test::ScriptedProcesses& processes) {
+    const auto at = [&](const std::string& line) {
+      return std::find(processes.log.begin(), processes.log.end(), line) - processes.log.begin();
+    };
+    EXPECT_LT(at("signal /tools/cc terminate"), at("signal /tools/cc kill"));
+    EXPECT_GE(processes.waits, 2 + 20) << "100 ms waits once the grace runs";
+    EXPECT_EQ(at("start /tools/quick"), static_cast<std::ptrdiff_t>(processes.log.size()));
+  };
+  {
+    test::ScriptedProcesses processes;
+    processes.program("/tools/cc").hang().ignoreTerminate();
+    processes.endSignalAt(2, SIGTERM);
+    EXPECT_THROW(static_cast<void>(RunNativeAlone(processes, {"/tools/cc", {}})), EndedBySignal);
+    killedAfterGrace(processes);
+  }
+  test::ScriptedProcesses processes;
+  processes.program("/tools/cc").hang().ignoreTerminate();
+  processes.program("/tools/quick");
+  processes.endSignalAt(2, SIGTERM);
+  Recorder seen;
+  seen.stopOnFailure = false;
+  EXPECT_THROW(
+      RunSideBySide(processes, std::vector<Command>{{"/tools/cc", {}}, {"/tools/quick", {}}}, 1,
+                    seen),
+      EndedBySignal);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 512}}));
+  killedAfterGrace(processes);
+}
+
 // A list tells its DOS programs, which run their own way, from the native
 // ones and from a program that cannot start at all.
 TEST(ProgramsDispatch, DosProgramsAreToldFromNativeOnes) {
@@ -173,8 +209,9 @@ TEST(ProgramsDispatch, DosProgramsAreToldFromNativeOnes) {
   const std::string dos = (dir.path() / "DOS.EXE").string();
   const std::string native = (dir.path() / "native").string();
   host::PosixHostFiles files;
-  EXPECT_EQ(DosProgramsOf(files, std::vector<Command>{{native, {}}, {"", {}}, {dos, {}}, {native, {}}}),
-            (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(
+      DosProgramsOf(files, std::vector<Command>{{native, {}}, {"", {}}, {dos, {}}, {native, {}}}),
+      (std::vector<bool>{false, false, true, false}));
 }
 
 }  // namespace
