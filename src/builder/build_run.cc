@@ -15,13 +15,13 @@ namespace {
 
 constexpr int kNotRun = -2;  // no status: the command never started
 
-// The build's batch as it runs: the screen of each module in list order as
+// The build's run of its tools as it goes: the screen of each module in list order as
 // its turn comes (ModuleOutputs), of the link as it starts, the archive bit
 // of each module that compiled, and every status.
-class BuildBatch : public programs::RunObserver {
+class ToolRun : public programs::RunObserver {
  public:
-  BuildBatch(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
-             int& finish)
+  ToolRun(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
+          int& finish)
       : app_(app), pending_(std::move(pending)), finish_(finish), outputs_(app.console, pending_) {
     for (const PendingModule& module : pending_)
       calls_.push_back(CompileCommand(app, build, module.entry));
@@ -86,12 +86,12 @@ void RunBuild(App& app, const BuildState& build, int& finish) {
   std::vector<PendingModule> pending = ModulesToCompile(app.dos, build);
   ResponseFileGuard responseFile(app.dos);
   const bool linkJoins = !app.CompileOnly && responseFile.write(app, build) == 0;
-  BuildBatch batch(app, build, std::move(pending), linkJoins, finish);
-  RunPrograms(app, batch.calls(), batch.options(), batch);
+  ToolRun tools(app, build, std::move(pending), linkJoins, finish);
+  RunPrograms(app, tools.calls(), tools.options(), tools);
   responseFile.remove();
-  if (!batch.compilesWentWell()) return;
+  if (!tools.compilesWentWell()) return;
   if (app.CompileOnly) finish = 1;
-  else if (linkJoins) EndLink(app, batch.linkStatus(), finish);
+  else if (linkJoins) EndLink(app, tools.linkStatus(), finish);
   else LinkProgram(app, build, finish);
 }
 

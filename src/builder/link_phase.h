@@ -12,7 +12,7 @@ namespace kaven {
 // The response file "linktemp" in the current directory, from its writing
 // on: made anew under an advisory lock that keeps every other build in this
 // directory away from it, and deleted with its lock when the guard goes,
-// however the build ends (a failed compile, an ended batch, a signal).
+// however the build ends (a failed compile, a stopped run, a signal).
 class ResponseFileGuard {
  public:
   explicit ResponseFileGuard(Dos& dos) : dos_(dos) {}

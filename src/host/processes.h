@@ -45,13 +45,13 @@ enum class ChildSignal { Interrupt, Terminate, Kill };
 struct ChildStart {
   std::string path;                    // an absolute host path; also argv[0]
   std::vector<std::string> arguments;  // argv[1..]
-  std::string directory;               // where it starts; "" where kaven is
+  std::string directory = {};          // where it starts; "" where kaven is
   ChildGroup group = ChildGroup::TerminalRules;
   ChildOutput output = ChildOutput::Inherit;
-  std::string outputFile;
+  std::string outputFile = {};
   ChildInput input = ChildInput::Inherit;
   // Variables set for the child over kaven's own environment.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment = {};
   // The child gets SIGTERM should kaven end before it.
   bool endsWithKaven = false;
 };

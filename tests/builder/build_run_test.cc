@@ -1,6 +1,6 @@
-// The build's tools as one batch: the compiles of the modules that need it,
+// The build's tools as one run: the compiles of the modules that need it,
 // then the link, which starts only after all of them compiled; the response
-// file written ahead of the batch and gone however the build ends.
+// file written ahead of the run and gone however the build ends.
 #include "builder/build_run.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +23,15 @@ struct BuildRunTest : test::BuildFixture {
   std::vector<bool> linktempAtRun;
 };
 
-TEST_F(BuildRunTest, CompilesAndLinkAreOneBatchWithTheLinkAfterAll) {
+TEST_F(BuildRunTest, CompilesAndLinkAreOneRunWithTheLinkAfterAll) {
   EXPECT_EQ(BatchBuild(), 0);
-  ASSERT_EQ(tools.batches.size(), 1u);
-  const auto& batch = tools.batches[0];
-  ASSERT_EQ(batch.size(), 3u);
-  EXPECT_FALSE(batch[0].afterAll);
-  EXPECT_FALSE(batch[1].afterAll);
-  EXPECT_TRUE(batch[2].afterAll);
-  EXPECT_EQ(batch[2].tail(), "@linktemp");
+  ASSERT_EQ(tools.lists.size(), 1u);
+  const auto& run = tools.lists[0];
+  ASSERT_EQ(run.size(), 3u);
+  EXPECT_FALSE(run[0].afterAll);
+  EXPECT_FALSE(run[1].afterAll);
+  EXPECT_TRUE(run[2].afterAll);
+  EXPECT_EQ(run[2].tail(), "@linktemp");
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{true, true, true}));
   EXPECT_NE(tools.responseFile.find("PROG+\r\nUTIL"), std::string::npos) << tools.responseFile;
   EXPECT_FALSE(dir.exists("linktemp"));
@@ -40,8 +40,8 @@ TEST_F(BuildRunTest, CompilesAndLinkAreOneBatchWithTheLinkAfterAll) {
 TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
   app.CompileOnly = true;
   EXPECT_EQ(BatchBuild(), 0);
-  ASSERT_EQ(tools.batches.size(), 1u);
-  EXPECT_EQ(tools.batches[0].size(), 2u);
+  ASSERT_EQ(tools.lists.size(), 1u);
+  EXPECT_EQ(tools.lists[0].size(), 2u);
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{false, false}));
   EXPECT_EQ(finish, 1);
 }

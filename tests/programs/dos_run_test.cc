@@ -124,7 +124,7 @@ TEST(DosRun, BuildInOneSessionFromADirectoryDosCannotName) {
   EXPECT_EQ(p.dir.read("my game/GAME.EXE"), "MAIN.OBJ\r\nUTIL.OBJ\r\n") << "the linker ran last";
 }
 
-TEST(DosRun, FailureInTheMiddleStopsTheBatchWithItsExitCode) {
+TEST(DosRun, FailureInTheMiddleStopsTheRunWithItsExitCode) {
   DosProject p;
   ChangeDir here(p.dir.path() / "my game");
   std::vector<Command> commands = {

@@ -1,6 +1,6 @@
 // The stand-in for child programs: starts nothing, notes every run, and
 // answers with the status the test sets (or the answer it installs).  A
-// batch runs one command after the other, as run() would; with outOfOrder
+// list runs one command after the other, as run() would; with outOfOrder
 // and more than one job, as side by side, with the commands ending out of
 // order.
 #pragma once
@@ -27,22 +27,22 @@ class FakeRunner : public programs::ProgramRunner {
     std::string tool() const { return std::filesystem::path(program).filename().string(); }
   };
   std::vector<Run> runs;
-  // The commands of every batch, in the order the batches came.
-  std::vector<std::vector<programs::Command>> batches;
+  // The commands of every list, in the order the lists came.
+  std::vector<std::vector<programs::Command>> lists;
   int status = 0;
   // Called as each program starts, before its status is taken.
   std::function<void(const Run&)> onRun;
   // When set, gives the status of each run in place of status.
   std::function<int(const Run&)> answer;
-  // A batch of jobs > 1 starts up to jobs commands in list order (each a
+  // A list of jobs > 1 starts up to jobs commands in list order (each a
   // run(), so noted as it starts) and ends the one started last first; a
   // command marked afterAll starts only when nothing runs and every earlier
   // one ended with 0.
   bool outOfOrder = false;
   // What each run writes, handed to the observer in two pieces before the
-  // run ends when the batch keeps output apart.
+  // run ends when the list keeps output apart.
   std::function<std::string(const Run&)> writes;
-  // The most commands that ran at once in a batch.
+  // The most commands that ran at once in a list.
   std::size_t mostAtOnce = 0;
 
   int run(const programs::Command& command) override {
@@ -53,7 +53,7 @@ class FakeRunner : public programs::ProgramRunner {
   }
   void runList(std::span<const programs::Command> commands, const programs::RunOptions& options,
                programs::RunObserver& observer) override {
-    batches.emplace_back(commands.begin(), commands.end());
+    lists.emplace_back(commands.begin(), commands.end());
     if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
     else programs::RunInTurn(*this, commands, observer);
   }
