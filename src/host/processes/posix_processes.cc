@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/processes/child_start.h"
@@ -215,6 +216,9 @@ bool PosixProcesses::localeIsUtf8() {
   return utf8;
 }
 
-void PosixProcesses::writeStandardOutput(std::string_view bytes) { WriteAll(1, bytes); }
+void PosixProcesses::writeStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);  // what kaven wrote through the C library comes first
+  WriteAll(1, bytes);
+}
 
 }  // namespace kaven::host
