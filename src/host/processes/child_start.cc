@@ -16,8 +16,9 @@ extern char** environ;
 namespace kaven::host {
 namespace {
 
-// What the child needs, made before the fork: after it, the child may only
-// make async-signal-safe calls.
+// What the child needs, made before it is started: the child shares
+// kaven's memory until it runs its program (vfork), and may only make
+// async-signal-safe calls.
 struct Prepared {
   std::vector<std::string> texts;  // argv's, then the environment's
   std::vector<char*> argv;
@@ -56,8 +57,10 @@ struct Descriptors {
 
 // In the child: the group, the parent's death, default signal actions and
 // an empty mask, the descriptors, the directory, the program.
+// failure: where it tells, in the memory it shares with kaven, why it
+// could not run the program.
 [[noreturn]] void Become(const ChildStart& child, const Prepared& p, bool ownGroup, pid_t parent,
-                         const Descriptors& fds) {
+                         const Descriptors& fds, volatile int* failure) {
   if (ownGroup) ::setpgid(0, 0);
   if (child.endsWithKaven) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -77,8 +80,7 @@ struct Descriptors {
   }
   if (child.directory.empty() || ::chdir(child.directory.c_str()) == 0)
     ::execve(p.argv[0], p.argv.data(), p.environment);
-  const int error = errno;
-  [[maybe_unused]] const ssize_t ignored = ::write(fds.failure, &error, sizeof error);
+  *failure = errno != 0 ? errno : ENOEXEC;
   ::_exit(127);
 }
 
@@ -100,12 +102,6 @@ pid_t StartProcess(const ChildStart& child, bool ownGroup, int outputFd) {
   Prepare(child, p);
   Descriptors fds{.output = outputFd};
   if (child.input == ChildInput::Null) fds.input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int failure[2];
-  if (::pipe2(failure, O_CLOEXEC) != 0) {
-    Close(fds.input);
-    return -1;
-  }
-  fds.failure = failure[1];
   // What kaven wrote to standard output comes before what the child writes.
   std::fflush(nullptr);
   // No handler of kaven's runs in the child before it has its defaults.
@@ -113,18 +109,14 @@ pid_t StartProcess(const ChildStart& child, bool ownGroup, int outputFd) {
   sigfillset(&every);
   ::pthread_sigmask(SIG_SETMASK, &every, &before);
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) Become(child, p, ownGroup, parent, fds);
+  volatile int failure = 0;
+  // kaven waits while the child gets ready, and goes on once it runs its
+  // program: no copy of kaven's memory is made for it.
+  const pid_t pid = ::vfork();
+  if (pid == 0) Become(child, p, ownGroup, parent, fds, &failure);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  ::close(failure[1]);
   Close(fds.input);
-  if (pid > 0 && ownGroup) ::setpgid(pid, pid);
-  int error = 0;
-  ssize_t got;
-  while ((got = ::read(failure[0], &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  ::close(failure[0]);
-  if (pid < 0 || got == 0) return pid;
+  if (pid < 0 || failure == 0) return pid;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
