@@ -6,9 +6,11 @@
 #include "app/app.h"
 #include "frontend/startup.h"
 #include "frontend/usage.h"
-#include "host/linux_host.h"
+#include "host/linux/linux_host.h"
 #include "host/linux_system_info.h"
-#include "host/programs/child_signals.h"
+#include "host/processes.h"
+#include "host/processes/child_signals.h"
+#include "programs/host_runner.h"
 
 int main(int argc, char** argv) {
   if (const std::string info =
@@ -27,7 +29,9 @@ int main(int argc, char** argv) {
     return 50;
   }
   kaven::host::LinuxHost linuxHost(argc, argv);
-  kaven::App app(linuxHost.host());
+  kaven::programs::HostProgramRunner programs(
+      {linuxHost.processes(), linuxHost.hostFiles(), linuxHost.host().files});
+  kaven::App app(linuxHost.host(), programs);
   try {
     return kaven::RunKaven(app, linuxHost.commandTail());
   } catch (const kaven::host::EndedBySignal& ended) {

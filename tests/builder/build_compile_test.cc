@@ -7,7 +7,7 @@
 
 #include "build_fixture.h"
 #include "dos/text_utils.h"
-#include "host/programs/posix_process_runner.h"
+#include "support/real_programs.h"
 
 namespace kaven {
 namespace {
@@ -158,6 +158,11 @@ TEST_F(CompileTest, TheCommandCarriesTheSwitchesRightAfterTheModule) {
   Build();
   EXPECT_EQ(tools.Compiled(),
             (Lines{"SRC\\PROG.BAS/O /E;", "SRC\\UTIL.BAS/O /E;", "LIB\\EXTRA.BAS/O /E;"}));
+  // The module is one path word, whatever it holds; the switches are text.
+  const std::vector<programs::Word>& words = tools.runs.at(0).words;
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_TRUE(words[0].isPath && words[0].text == "SRC\\PROG.BAS");
+  EXPECT_TRUE(!words[1].isPath && words[1].text == "/O /E;");
 }
 
 TEST_F(CompileTest, ABlankCompilerPathRunsTheCompilerOfTheCurrentDirectory) {
@@ -287,9 +292,8 @@ TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
   const test::ChangeDir here(dir.path());
   dir.write("TOOLS/BC.EXE", "not a program\n");  // and not executable either
   dir.write("SRC/PROG.BAS", "PRINT\r\n");
-  host::PosixFileSystem files;
-  host::PosixProcessRunner programs;
-  test::HeadlessApp h(files, programs);
+  test::RealPrograms real;
+  test::HeadlessApp h(real.files, real.programs);
   h.app.project[CompilerPath].assign("TOOLS");
   h.app.project[SourcePath].assign("SRC");
   h.app.project[SourceFile].assign("PROG");

@@ -1,0 +1,36 @@
+// The host of the real program: the terminal, the Linux file system, child
+// processes, and the facts of the running system.  Only the program's
+// entry point includes this folder: it assembles the parts of the other
+// host folders, which include nothing of it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/host_files.h"
+#include "host/processes.h"
+
+namespace kaven::host {
+
+class LinuxHost {
+ public:
+  LinuxHost(int argc, char** argv);
+  ~LinuxHost();
+  LinuxHost(const LinuxHost&) = delete;
+  LinuxHost& operator=(const LinuxHost&) = delete;
+
+  Host& host();
+  Processes& processes();
+  HostFiles& hostFiles();
+  // The words after the program name, joined with blanks, as DOS gives its
+  // command tail.
+  const std::string& commandTail() const { return tail_; }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::string tail_;
+};
+
+}  // namespace kaven::host
