@@ -52,8 +52,13 @@ struct ChildStart {
   ChildInput input = ChildInput::Inherit;
   // Variables set for the child over kaven's own environment.
   std::vector<std::pair<std::string, std::string>> environment = {};
-  // The child gets SIGTERM should kaven end before it.
+  // The child gets SIGTERM (or, with killedWithKaven, SIGKILL) should kaven
+  // end before it.
   bool endsWithKaven = false;
+  bool killedWithKaven = false;
+  // It outlives the scope of children it was started in (a child kept
+  // ready between runs): the scope's end leaves it running.
+  bool kept = false;
 };
 
 // How a child ended.
@@ -107,6 +112,12 @@ class Processes {
   // Sends the signal to the child, or to its group when it has one of its
   // own.
   virtual void signal(int child, ChildSignal signal) = 0;
+  // Whether the child still runs; one that has ended is waited for now.
+  virtual bool running(int child) = 0;
+  // Until the scope of children ends, a wait also ends as soon as a file in
+  // the directory is made, written, renamed or removed; false when the host
+  // cannot watch it (a wait then ends as before).
+  virtual bool watchDirectory(const std::string& path) = 0;
   // Hands an interrupt kaven received on to a child that the terminal's
   // interrupt key does not reach (one in a group of its own); a child in
   // the terminal's group had it from the terminal already.

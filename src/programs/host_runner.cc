@@ -34,12 +34,15 @@ class LoneRun : public RunObserver {
 
 }  // namespace
 
+std::string HostProgramRunner::absolute(const std::string& program) {
+  if (program.empty() || program.starts_with('/')) return program;
+  const std::string here = machine_.files.currentDirectory();
+  return here.empty() ? program : here + "/" + program;
+}
+
 Command HostProgramRunner::absolute(const Command& command) {
   Command copy = command;
-  if (!copy.program.empty() && !copy.program.starts_with('/')) {
-    const std::string here = machine_.files.currentDirectory();
-    if (!here.empty()) copy.program = here + "/" + copy.program;
-  }
+  copy.program = absolute(command.program);
   return copy;
 }
 
@@ -64,8 +67,20 @@ void HostProgramRunner::runList(std::span<const Command> given, const RunOptions
       RunSideBySide(machine_.processes, part, options.jobs, partObserver);
     else RunInTurn(*this, part, partObserver);
   };
+  // A session started ahead serves one run.
+  std::unique_ptr<DosStandby> standby = std::move(standby_);
   RunMixedList(machine_, commands, DosProgramsOf(machine_.files, commands), options, observer,
-               runNative, dosOptions_);
+               runNative, dosOptions_, standby.get());
+}
+
+void HostProgramRunner::prepareFor(const std::string& given) {
+  const std::string program = absolute(given);
+  const std::string dosbox =
+      IsDosProgram(machine_.files, program) ? DosboxFor(machine_, dosOptions_) : "";
+  const std::string root = dosbox.empty() ? "" : TempRoot(machine_, dosOptions_);
+  if (standby_ && standby_->waitsFor(dosbox, root)) return;
+  standby_.reset();
+  if (!dosbox.empty()) standby_ = std::make_unique<DosStandby>(machine_, dosbox, root);
 }
 
 }  // namespace kaven::programs

@@ -91,6 +91,11 @@ class ProgramRunner {
   // returns when every command started has ended.
   virtual void runList(std::span<const Command> commands, const RunOptions& options,
                        RunObserver& observer) = 0;
+
+  // Gets ready for a coming runList() whose first program is this one (its
+  // host path): what that run needs may start ahead and wait, and whatever
+  // was readied for another kind of program ends.
+  virtual void prepareFor(const std::string& program) { (void)program; }
 };
 
 // A list run one command after the other through run(), until the observer

@@ -173,10 +173,10 @@ def refused_library_path_names_the_setting(k, p):
 
 def sigterm_ends_a_batch_build_and_its_dosbox(k, p):
     k.start(["/C", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
-    k.wait_until(lambda: glob.glob(p.path("KV*/O1.TXT")), "the compiler to start", DOSBOX_RUN)
+    k.wait_until(lambda: glob.glob(p.path("kaven-dos-*/O1.TXT")), "the compiler to start", DOSBOX_RUN)
     k.signal(signal.SIGTERM)
     assert k.wait_exit(DOSBOX_RUN) == 128 + signal.SIGTERM
-    k.wait_until(lambda: not glob.glob(p.path("KV*")), "the private directory to go", 10)
+    k.wait_until(lambda: not glob.glob(p.path("kaven-dos-*")), "the private directory to go", 10)
     # DOSBox ended because kaven passed the signal on: that is no failure to
     # run the compiler, and nothing says it is.
     assert "Cannot run" not in k.text(), k.text()

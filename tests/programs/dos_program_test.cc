@@ -165,14 +165,15 @@ TEST(DosProgram, RefusesWithoutDosboxAndSaysHowToInstallIt) {
   EXPECT_NE(run.output.find("apt-get install dosbox"), std::string::npos) << run.output;
 }
 
-TEST(DosProgram, DosboxThatGivesNoExitCodeIsAFailure) {
+TEST(DosProgram, DosboxThatEndsBeforeItRunsTheProgramIsAFailure) {
   ShortDir dir;
   ChangeDir here(dir.path());
   DosRunOptions options;
   options.dosbox = "/bin/true";
   Caught run = RunCaught(dir, dir.write("BC.EXE", kSmallestMz), "PROG.BAS;", options);
   EXPECT_EQ(run.status, -1);
-  EXPECT_NE(run.output.find("ended without its exit code"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("DOSBox (/bin/true) ended before it could run it"), std::string::npos)
+      << run.output;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "only BC.EXE: the private directory is gone";
 }
@@ -242,7 +243,7 @@ TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   EXPECT_EQ(run.output, "waiting\n") << "what it wrote before the interrupt is shown";
   EXPECT_LT(took, std::chrono::seconds(30));
   for (const auto& entry : fs::directory_iterator(tools.dir.path()))
-    EXPECT_NE(entry.path().filename().string().substr(0, 2), "KV") << "private directory left";
+    EXPECT_NE(entry.path().filename().string().rfind("kaven-dos-", 0), 0u) << "private directory left";
 }
 
 #endif  // KAVEN_DOS_PROGRAMS_DIR

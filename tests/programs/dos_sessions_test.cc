@@ -12,6 +12,7 @@
 
 #include "host/files/posix_file_system.h"
 #include "host/files/posix_host_files.h"
+#include "programs/child_ends.h"
 #include "programs/host_runner.h"
 #include "support/heard_run.h"
 #include "support/scripted_processes.h"
@@ -88,19 +89,38 @@ TEST_F(DosSessionsTest, EveryCommandIsToldInListOrderWhateverOrderTheyEndIn) {
   EXPECT_TRUE(privateDirectoryGone());
 }
 
-// B fails in session 1 before session 0 has started A: A never starts (its
-// session finds STOP), so the observer hears of B alone, and of nothing
-// after it; no link starts.
-TEST_F(DosSessionsTest, AFailureInAnotherSessionStopsModulesThatNeverStarted) {
-  processes.hold(0, 10);
+// Session 0 has taken A and not started it when B fails in session 1: A
+// runs all the same, and is told first, so that the failure told is the
+// first in list order and every module before it ran; nothing after B is
+// handed out, and no link starts.
+TEST_F(DosSessionsTest, EveryModuleBeforeAFailureInAnotherSessionRuns) {
+  processes.hold(0, 10, 1);
   processes.dos("B.BAS").writes("b: error\r\n").exits(1);
   processes.dos("LINK.EXE");
   run(build(4), 2);
-  EXPECT_EQ(heard.events, Events({"start 1", "end 1 1"}));
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 1"}));
   EXPECT_EQ(heard.text[1], "b: error\r\n");
-  EXPECT_FALSE(logged("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
-  EXPECT_FALSE(logged("s0 start LINK.EXE"));
+  EXPECT_LT(at("s1 end B.BAS 1"), at("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
+  for (const char* never : {"C.BAS", "D.BAS", "LINK.EXE"})
+    EXPECT_FALSE(logged("s0 start " + std::string(never)) || logged("s1 start " + std::string(never)))
+        << never;
   EXPECT_TRUE(privateDirectoryGone());
+}
+
+// Modules go out one at a time, the lowest not yet handed out to the first
+// session that is free: while session 0 still holds A, session 1 takes B,
+// C and D in turn; the link waits for A.
+TEST_F(DosSessionsTest, EachFreeSessionTakesTheLowestModuleLeft) {
+  processes.hold(0, 12, 1);
+  for (const char* program : {"A.BAS", "B.BAS", "C.BAS", "D.BAS", "LINK.EXE"}) processes.dos(program);
+  run(build(4), 2);
+  EXPECT_LT(at("s1 start B.BAS"), at("s1 start C.BAS"));
+  EXPECT_LT(at("s1 start C.BAS"), at("s1 start D.BAS"));
+  EXPECT_LT(at("s1 end D.BAS 0"), at("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
+  const std::size_t link = std::min(at("s0 start LINK.EXE"), at("s1 start LINK.EXE"));
+  EXPECT_LT(at("s0 end A.BAS 0"), link);
+  EXPECT_LT(link, processes.log.size());
+  EXPECT_EQ(heard.events.size(), 10u);
 }
 
 // A fails while session 1 still compiles B: B goes on to its end, but no
@@ -147,7 +167,8 @@ TEST_F(DosSessionsTest, AnInterruptEndsTheSessionsAndAHungOneIsKilledAfterItsGra
   EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");
   ASSERT_LT(at("signal dosbox 0 terminate"), at("signal dosbox 0 kill"));
-  EXPECT_GE(processes.waits, 3 + 20) << "100 ms waits: the grace is 20 of them";
+  // Each wait is 1 s on the double's clock: 3 of them, then the grace.
+  EXPECT_GE(processes.now().time_since_epoch(), std::chrono::seconds(3) + kGrace);
   EXPECT_TRUE(privateDirectoryGone());
 }
 
