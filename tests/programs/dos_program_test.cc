@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "programs/host_runner.h"
 #include "support/dos_run_marks.h"
 #include "support/real_programs.h"
+#include "support/scripted_processes.h"
 #include "support/short_dir.h"
 #include "support/temp_dir.h"
 
@@ -84,6 +86,31 @@ TEST(DosProgram, FindDosboxOnTheSearchPath) {
   EXPECT_EQ(FindDosbox(files, search), found);
   EXPECT_EQ(FindDosbox(files, dir / "plain"), "");
   EXPECT_EQ(FindDosbox(files, ""), "");
+}
+
+// TMPDIR is where the private directory goes whenever DOSBox can mount a
+// directory below it: DOS never names it, so neither its depth nor its
+// characters matter, but for what a DOSBox configuration cannot hold.
+TEST(DosProgram, TheTemporaryRootIsTmpdirWhereDosboxCanMountIt) {
+  ShortDir dir;
+  const std::string percent = dir / "a %1% dir";
+  const std::string deep = dir / (std::string(40, 'd') + "/" + std::string(30, 'e'));
+  const std::string quote = dir / "a \"quoted\" dir";
+  for (const std::string& made : {percent, deep, quote}) fs::create_directories(made);
+  ASSERT_GE(deep.size(), 68u);
+  struct Case {
+    std::optional<std::string> tmpdir;
+    std::string root;
+  } cases[] = {
+      {std::nullopt, "/tmp"}, {percent, percent},        {deep, deep},
+      {quote, "/tmp"},        {"relative/dir", "/tmp"}, {dir / "missing", "/tmp"},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedProcesses processes;
+    if (c.tmpdir) processes.environment["TMPDIR"] = *c.tmpdir;
+    host::PosixFileSystem dos;
+    EXPECT_EQ(TempRoot({processes, files, dos}, {}), c.root) << c.tmpdir.value_or("unset");
+  }
 }
 
 // --------------------------------------------------------------- refusals

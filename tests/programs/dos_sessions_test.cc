@@ -14,6 +14,7 @@
 #include "host/files/posix_host_files.h"
 #include "programs/child_ends.h"
 #include "programs/host_runner.h"
+#include "support/faulty_host_files.h"
 #include "support/heard_run.h"
 #include "support/scripted_processes.h"
 #include "support/short_dir.h"
@@ -51,18 +52,27 @@ struct DosSessionsTest : ::testing::Test {
   void run(const std::vector<Command>& commands, int jobs) { runWith(processes, commands, jobs); }
   void runWith(test::ScriptedProcesses& with, const std::vector<Command>& commands, int jobs) {
     const test::ChangeDir here(dir.path() / "WORK");
-    HostProgramRunner runner({with, files, dos},
-                             {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
+    HostProgramRunner runner = runnerOn(with, files);
     runner.runList(commands, {.jobs = jobs}, heard);
+  }
+  HostProgramRunner runnerOn(test::ScriptedProcesses& with, host::HostFiles& on) {
+    return HostProgramRunner({with, on, dos}, {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
+  }
+  std::size_t count(std::string_view start) const {
+    return std::count_if(processes.log.begin(), processes.log.end(),
+                         [&](const std::string& line) { return line.starts_with(start); });
   }
   // Where line stands in the log; the log's end when it is not there.
   std::size_t at(const std::string& line) const {
     return std::find(processes.log.begin(), processes.log.end(), line) - processes.log.begin();
   }
   bool logged(const std::string& line) const { return at(line) < processes.log.size(); }
-  // Only the tools and the work directory are left: the private one is gone.
+  // The private directory (made below dir) is gone.
   bool privateDirectoryGone() const {
-    return std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()) == 2;
+    return std::none_of(fs::directory_iterator(dir.path()), fs::directory_iterator(),
+                        [](const fs::directory_entry& entry) {
+                          return entry.path().filename().string().starts_with("kaven-dos-");
+                        });
   }
 };
 
@@ -209,6 +219,80 @@ TEST_F(DosSessionsTest, TheLinkIsCheckedWhenItsTurnComesAndMayBeRefused) {
   EXPECT_EQ(heard.text[2],
             "Cannot run " + (dir / "TOOLS/LINK.EXE") + ": a library DOS cannot reach\r\n");
   EXPECT_FALSE(logged("s0 start LINK.EXE"));
+}
+
+// Every write that tells a session what to do is checked: a session that
+// cannot be told its next command is ended, and that command is one that
+// could not run (-1, with why); the modules before it ran.
+TEST_F(DosSessionsTest, ASessionThatCannotBeToldToGoOnIsEndedAndItsCommandIsNotRun) {
+  struct Case {
+    const char* failing;  // the file whose write fails
+    int passes;           // writes of it that pass first
+    std::vector<std::string> events;
+  } cases[] = {
+      {"GATE0", 1, Events({"start 0", "end 0 0", "start 1", "end 1 -1"})},
+      {"B0.BAT", 0, Events({"start 0", "end 0 0", "start 1", "end 1 -1"})},
+      {"A0.BAT", 0, Events({"start 0", "end 0 -1"})},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedProcesses scripted;
+    test::FaultyHostFiles faulty(files);
+    faulty.failWrites(c.failing, c.passes);
+    heard = {};
+    {
+      const test::ChangeDir here(dir.path() / "WORK");
+      runnerOn(scripted, faulty).runList(build(1), {}, heard);
+    }
+    EXPECT_EQ(heard.events, c.events) << c.failing;
+    const std::size_t last = c.events.size() / 2 - 1;
+    EXPECT_NE(heard.text[last].find("its session could not be told to run it"), std::string::npos)
+        << c.failing << ": " << heard.text[last];
+    EXPECT_NE(std::find(scripted.log.begin(), scripted.log.end(), "signal dosbox 0 kill"),
+              scripted.log.end())
+        << c.failing;
+    EXPECT_TRUE(privateDirectoryGone()) << c.failing;
+  }
+}
+
+// While the main screen shows, the runner readied for a DOS compiler keeps
+// one session started ahead, waiting at its gate; other children's scopes
+// leave it alone.  The next build takes it as its first session (no other
+// DOSBox starts for a build of one session), whatever the settings became
+// meanwhile, and the session after it starts when the runner is readied
+// again.  A native compiler, or the runner's end, ends the one that waits.
+TEST_F(DosSessionsTest, ASessionStartedAheadWaitsForTheNextBuild) {
+  dir.write("TOOLS2/BC.EXE", test::kSmallestMz);
+  dir.write("TOOLS/bc", "#!/bin/sh\n");
+  processes.dos("A.BAS").writes("a\r\n");
+  const test::ChangeDir here(dir.path() / "WORK");
+  {
+    HostProgramRunner runner = runnerOn(processes, files);
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+    EXPECT_EQ(count("start dosbox"), 1u);
+    { const host::ChildScope editor(processes); }
+    EXPECT_FALSE(logged("killed dosbox 0"));
+    for (int wait = 0; wait < 5; ++wait) processes.wait(std::chrono::milliseconds(100));
+    EXPECT_TRUE(logged("start dosbox 0")) << "past its start-up, at its gate";
+    std::vector<Command> commands = build(1);
+    commands[0].program = dir / "TOOLS2/BC.EXE";  // a setting changed before Tab
+    runner.runList(commands, {}, heard);
+    EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 0"}));
+    EXPECT_EQ(heard.text[0], "a\r\n");
+    EXPECT_EQ(count("start dosbox"), 1u) << ::testing::PrintToString(processes.log);
+    EXPECT_TRUE(logged("end dosbox 0 0"));
+    EXPECT_TRUE(privateDirectoryGone());
+
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+    EXPECT_TRUE(logged("start dosbox 1")) << "the next one starts after the build";
+    runner.prepareFor(dir / "TOOLS/bc");
+    EXPECT_TRUE(logged("signal dosbox 1 kill")) << "a native compiler needs no session";
+    runner.prepareFor(dir / "TOOLS/bc");
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+  }
+  EXPECT_EQ(count("start dosbox"), 3u);
+  EXPECT_TRUE(logged("signal dosbox 2 kill")) << "ended with the runner";
+  EXPECT_TRUE(privateDirectoryGone());
 }
 
 }  // namespace

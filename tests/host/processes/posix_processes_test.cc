@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -22,6 +23,8 @@ namespace {
 using std::chrono::milliseconds;
 
 ChildStart Shell(const std::string& script) { return {"/bin/sh", {"-c", script}}; }
+
+void EndsWithKaven(bool killed);
 
 // Waits for every child started to end; the output each wrote into its pipe.
 std::map<int, std::string> WaitForAll(PosixProcesses& processes, int children,
@@ -74,15 +77,61 @@ TEST(PosixProcesses, PipedOutputComesWithEachChildAndBeforeItsEnd) {
 
 // A child told to end with kaven gets SIGTERM when kaven is gone without
 // passing anything on (SIGKILL).
+// Also one that takes no SIGTERM (it ignores it, or it is stopped) is gone
+// when it is killed with kaven.
 TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed with kaven" : "ends with kaven");
+    EndsWithKaven(killed);
+  }
+}
+
+// A child kept past its scope runs on until kaven ends it.
+TEST(PosixProcesses, AKeptChildOutlivesItsScope) {
+  PosixProcesses processes;
+  int kept = -1;
+  {
+    ChildScope scope(processes);
+    ChildStart child = Shell("exec sleep 60");
+    child.kept = true;
+    kept = processes.start(child);
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(processes.start(Shell("exec sleep 60")), 0);
+  }
+  EXPECT_TRUE(processes.running(kept));
+  processes.signal(kept, ChildSignal::Kill);
+  for (int tries = 0; tries < 500 && processes.running(kept); ++tries)
+    processes.wait(milliseconds(20));
+  EXPECT_FALSE(processes.running(kept));
+}
+
+// A wait ends when a file of a watched directory changes, not when its
+// limit or a child's end comes.
+TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
+  test::TempDir dir;
+  PosixProcesses processes;
+  ChildScope scope(processes);
+  ASSERT_TRUE(processes.watchDirectory(dir.path().string()));
+  const std::string made = (dir.path() / "E0.TXT").string();
+  ASSERT_GE(processes.start(Shell("sleep 0.1; echo 0 > '" + made + "'; exec sleep 60")), 0);
+  ChildEvents events;
+  for (int tries = 0; tries < 100 && !std::filesystem::exists(made); ++tries)
+    events = processes.wait(milliseconds(60000));
+  EXPECT_TRUE(std::filesystem::exists(made));
+  EXPECT_TRUE(events.ended.empty());
+}
+
+void EndsWithKaven(bool killed) {
   test::TempDir dir;
   const std::string pidFile = (dir.path() / "pid").string();
   const pid_t kaven = fork();
   if (kaven == 0) {
     PosixProcesses processes;
     processes.beginChildren();
-    ChildStart child = Shell("echo $$ > '" + pidFile + "'; exec sleep 60");
+    ChildStart child = Shell(std::string(killed ? "trap '' TERM; " : "") + "echo $$ > '" +
+                             pidFile + "'; exec sleep 60");
     child.endsWithKaven = true;
+    child.killedWithKaven = killed;
     if (processes.start(child) < 0) _exit(1);
     for (int tries = 0; tries < 500 && dir.read("pid").empty(); ++tries)
       std::this_thread::sleep_for(milliseconds(10));
