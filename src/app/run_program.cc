@@ -104,6 +104,10 @@ int RunCommand(App& app, const programs::Command& command) {
   return status;
 }
 
+void PrepareFor(App& app, std::string_view program) {
+  app.programs.prepareFor(app.dos.fs.hostPath(program));
+}
+
 void RunPrograms(App& app, std::span<const programs::Command> commands,
                  const programs::RunOptions& options, programs::RunObserver& observer) {
   std::vector<programs::Command> resolved;
