@@ -28,9 +28,15 @@ constexpr std::string_view kFixedConfiguration =
     "aspect=false\n"
     "scaler=none\n"
     "[cpu]\n"
-    "core=auto\n"
+    // Compilers run in real mode, where the dynamic core is twice as quick
+    // as the one auto picks there.  A fixed count past what the host
+    // emulates runs flat out from the first instruction: max begins low
+    // and takes about half a second of work to climb, in every session
+    // again.  The cost is an emulated clock that runs slow under load,
+    // which a compiler never asks.
+    "core=dynamic\n"
     "cputype=auto\n"
-    "cycles=max\n"
+    "cycles=fixed 200000\n"
     "[mixer]\n"
     "nosound=true\n"
     "[midi]\n"

@@ -133,7 +133,7 @@ TEST(DosboxTexts, ExitCodeFile) {
 TEST(DosboxTexts, ConfigurationRunsUnseenAndEnds) {
   std::string config = DosboxConfiguration("/tmp/a b%1/kaven-dos-1-x", "RUN0.BAT");
   for (const char* setting : {"nosound=true", "pcspeaker=false", "sbtype=none", "fullscreen=false",
-                              "mpu401=none", "cycles=max"})
+                              "mpu401=none", "core=dynamic"})
     EXPECT_NE(config.find(std::string("\n") + setting + "\n"), std::string::npos) << setting;
   std::vector<std::string> lines = Lines(config, "\n");
   auto autoexec = std::find(lines.begin(), lines.end(), "[autoexec]");
