@@ -1,5 +1,6 @@
 #include "programs/host_runner.h"
 
+#include <chrono>
 #include <vector>
 
 #include "programs/dos_program.h"
@@ -31,6 +32,16 @@ class LoneRun : public RunObserver {
   bool utf8_;
   int status_ = child_status::kNotStarted;
 };
+
+// The next native program of a list run in turn, unless a signal kaven
+// minds came while none ran: an interrupt is this one's, and one that ends
+// kaven ends the run.
+int NextInTurn(host::Processes& processes, const Command& command) {
+  const host::ChildEvents since = processes.wait(std::chrono::milliseconds(0));
+  if (since.endSignal != 0) throw host::EndedBySignal{since.endSignal};
+  if (since.interrupted) return child_status::kInterrupted;
+  return RunNativeAlone(processes, command);
+}
 
 }  // namespace
 
@@ -64,8 +75,12 @@ void HostProgramRunner::runList(std::span<const Command> given, const RunOptions
   for (const Command& command : given) commands.push_back(absolute(command));
   const auto runNative = [&](std::span<const Command> part, RunObserver& partObserver) {
     if (options.jobs > 1 || options.keepOutputApart)
-      RunSideBySide(machine_.processes, part, options.jobs, partObserver);
-    else RunInTurn(*this, part, partObserver);
+      return RunSideBySide(machine_.processes, part, options.jobs, partObserver);
+    // Native programs, as the list found them: kaven minds its signals for
+    // the children once for them all.
+    const host::ChildScope scope(machine_.processes);
+    RunInTurn([this](const Command& c) { return NextInTurn(machine_.processes, c); }, part,
+              partObserver);
   };
   // A session started ahead serves one run.
   std::unique_ptr<DosStandby> standby = std::move(standby_);

@@ -12,12 +12,12 @@ std::string Command::tail() const {
   return text;
 }
 
-void RunInTurn(ProgramRunner& runner, std::span<const Command> commands, RunObserver& observer) {
+void RunInTurn(const RunOne& run, std::span<const Command> commands, RunObserver& observer) {
   bool allWell = true;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (commands[i].afterAll && !allWell) return;
     observer.starting(i);
-    const int status = runner.run(commands[i]);
+    const int status = run(commands[i]);
     allWell = allWell && status == 0;
     if (!observer.ended(i, status)) return;
   }

@@ -98,9 +98,11 @@ class ProgramRunner {
   virtual void prepareFor(const std::string& program) { (void)program; }
 };
 
-// A list run one command after the other through run(), until the observer
-// stops it; for runners that start one program at a time.
-void RunInTurn(ProgramRunner& runner, std::span<const Command> commands, RunObserver& observer);
+// A list run one command after the other, each through run (which answers
+// as ProgramRunner::run does), until the observer stops it; for runners
+// that start one program at a time.
+using RunOne = std::function<int(const Command&)>;
+void RunInTurn(const RunOne& run, std::span<const Command> commands, RunObserver& observer);
 
 // The words of a tail typed as one text (after the program's name on a
 // command line): each piece between blanks, switches and separators that

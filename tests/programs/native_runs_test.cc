@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "host/processes.h"
+#include "host/files/posix_file_system.h"
+#include "host/files/posix_host_files.h"
 #include "programs/dos_run.h"
+#include "programs/host_runner.h"
 #include "support/real_programs.h"
 #include "support/scripted_processes.h"
 #include "support/temp_dir.h"
@@ -198,6 +201,30 @@ TEST(NativeRunsScripted, AChildThatOutlivesAnEndingSignalIsKilledAfterItsGrace) 
       EndedBySignal);
   EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 512}}));
   killedAfterGrace(processes);
+}
+
+// A list of native programs run in turn minds kaven's signals once for all
+// of them; an interrupt that comes while none runs is the next one's, which
+// does not start, and nothing after it does.
+TEST(NativeRunsScripted, ASerialListMindsSignalsOnceAndKeepsAnInterruptBetweenChildren) {
+  const std::vector<Command> commands = {{"/tools/a", {}}, {"/tools/b", {}}, {"/tools/c", {}}};
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  {
+    test::ScriptedProcesses processes;
+    for (const Command& command : commands) processes.program(command.program);
+    Recorder seen;
+    HostProgramRunner({processes, files, dos}).runList(commands, {}, seen);
+    EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(processes.scopes, 1);
+  }
+  test::ScriptedProcesses processes;
+  for (const Command& command : commands) processes.program(command.program);
+  processes.interruptAt(3);  // after a's end, before b starts
+  Recorder seen;
+  HostProgramRunner({processes, files, dos}).runList(commands, {}, seen);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 256}}));
+  EXPECT_EQ(processes.log, std::vector<std::string>({"start /tools/a", "end /tools/a 0"}));
 }
 
 // A list tells its DOS programs, which run their own way, from the native

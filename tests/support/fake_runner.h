@@ -55,7 +55,8 @@ class FakeRunner : public programs::ProgramRunner {
                programs::RunObserver& observer) override {
     lists.emplace_back(commands.begin(), commands.end());
     if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
-    else programs::RunInTurn(*this, commands, observer);
+    else programs::RunInTurn([this](const programs::Command& c) { return run(c); }, commands,
+                             observer);
   }
 
  private:

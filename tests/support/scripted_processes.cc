@@ -195,7 +195,9 @@ std::optional<std::string> ScriptedProcesses::environmentValue(std::string_view 
   return found->second;
 }
 
-void ScriptedProcesses::beginChildren() { ++depth_; }
+void ScriptedProcesses::beginChildren() {
+  if (depth_++ == 0) ++scopes;
+}
 
 void ScriptedProcesses::endChildren() {
   if (depth_ == 0 || --depth_ > 0) return;

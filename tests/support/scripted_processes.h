@@ -102,6 +102,7 @@ class ScriptedProcesses : public host::Processes {
   std::vector<std::string> log;
   std::string standardOutput;  // what kaven wrote there
   int waits = 0;
+  int scopes = 0;  // outermost scopes of children begun
   std::map<std::string, std::string> environment;
 
   void beginChildren() override;

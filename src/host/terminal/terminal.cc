@@ -333,7 +333,7 @@ void Terminal::release() {
   if (!fullScreen_ || released_) return;
   SignalBlock block;
   std::string bytes;
-  renderer_->release(bytes);
+  renderer_->handOver(bytes);
   send(bytes);
   flush();
   setShellModes();
@@ -349,8 +349,8 @@ void Terminal::reclaim() {
   setRaw();
   // After every child kaven is on its own screen again, whichever screen the
   // child left it on; a build's own screens are the shell's.
+  // What the child may have changed is unknown since the hand-over.
   if (!shellScreen_) send(caps_.smcup);
-  renderer_->forget();
   released_ = false;
   readSize();
   flush();
