@@ -98,15 +98,23 @@ void NameResolver::Listing::order() {
   names.reserve(types.size());
   for (const auto& entry : types) names.push_back(entry.first);
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) byFoldedName.emplace(FoldedName(name), name);
   ordered = true;
+}
+
+void NameResolver::Listing::fold() {
+  if (folded) return;
+  for (const auto& entry : types) {
+    auto [at, fresh] = byFoldedName.try_emplace(FoldedName(entry.first), entry.first);
+    if (!fresh && entry.first < at->second) at->second = entry.first;
+  }
+  folded = true;
 }
 
 const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryFor(
     const std::string& name) {
   auto entry = types.find(name);
   if (entry == types.end()) {
-    order();
+    fold();
     const auto match = byFoldedName.find(FoldedName(name));
     if (match == byFoldedName.end()) return nullptr;
     entry = types.find(match->second);

@@ -76,12 +76,15 @@ class NameResolver {
     std::int64_t seconds = 0, nanoseconds = 0;
     // Every name, with the type of its entry (DT_REG, DT_DIR, ...).
     std::unordered_map<std::string, unsigned char> types;
-    // Made from the names when first needed.
+    // Made from the names when first needed, each in one pass over them
+    // (a lookup needs no sorted listing).
     bool ordered = false;
-    std::vector<std::string> names;                             // in byte order
+    std::vector<std::string> names;  // in byte order
+    bool folded = false;
     std::unordered_map<std::string, std::string> byFoldedName;  // the first in byte order
 
     void order();
+    void fold();
     // The entry that stands for name: its own, else the first in byte order
     // that matches without regard to case; nullptr when none does.
     const std::pair<const std::string, unsigned char>* entryFor(const std::string& name);

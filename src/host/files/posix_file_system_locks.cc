@@ -109,7 +109,7 @@ DosStatus PosixFileSystem::createLocked(std::string_view path, int& handle, int&
   }
   lock = nextLock_++;
   locks_.emplace(lock, HeldLock{lockFd, named});
-  return keep({fd, true, true, {}, {}}, handle);
+  return keep({fd, true, true, {}, {}, true, {}}, handle);
 }
 
 DosStatus PosixFileSystem::removeLocked(int lock) {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "host/files/temporary_files.h"
 
@@ -39,6 +40,8 @@ struct Emergency {
   volatile sig_atomic_t onAltScreen = 0;  // the normal screen must be put back
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
+  volatile sig_atomic_t wakes = 0;  // how often a handler woke the pipe
+  sig_atomic_t drained = 0;         // the wakes the main line has drained
   char leave[512] = {};  // attributes, cursor, normal screen
   std::size_t leaveLength = 0;
   std::size_t releaseLength = 0;  // the part before the normal screen
@@ -64,6 +67,7 @@ void Wake() {
   if (g.wakeWrite < 0) return;
   const char byte = 1;
   [[maybe_unused]] const ssize_t ignored = ::write(g.wakeWrite, &byte, 1);
+  g.wakes = g.wakes + 1;
 }
 
 // The restored terminal and no half-written file left, then the signal's former course (its
@@ -207,7 +211,9 @@ int Terminal::wakeFd() const { return g.wakeRead; }
 
 void Terminal::flush() {
   if (buffer_.empty()) return;
-  SignalBlock block;
+  // Only a handler that puts the terminal back could cut the bytes in two.
+  std::optional<SignalBlock> block;
+  if (g.rawModes || g.onAltScreen) block.emplace();
   const char* p = buffer_.data();
   std::size_t n = buffer_.size();
   while (n > 0) {
@@ -368,6 +374,11 @@ void Terminal::suspend() {
 }
 
 unsigned Terminal::takeEvents() {
+  // Without a wake since the last drain there is nothing to drain, nor any
+  // event; one that comes after this look is seen the next time.
+  const sig_atomic_t wakes = g.wakes;
+  if (wakes == g.drained) return 0;
+  g.drained = wakes;
   char drain[64];
   while (g.wakeRead >= 0 && ::read(g.wakeRead, drain, sizeof drain) > 0) {
   }
