@@ -130,11 +130,17 @@ NameResolver::Listing* NameResolver::listing(const std::string& directory) {
   struct stat st;
   if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   if (depth_ > 0) {
+    const auto same = [&st](const Listing& kept) {
+      return kept.device == st.st_dev && kept.inode == st.st_ino &&
+             kept.seconds == st.st_mtim.tv_sec && kept.nanoseconds == st.st_mtim.tv_nsec;
+    };
     const auto kept = cache_.find(directory);
-    if (kept != cache_.end() && kept->second.device == st.st_dev &&
-        kept->second.inode == st.st_ino && kept->second.seconds == st.st_mtim.tv_sec &&
-        kept->second.nanoseconds == st.st_mtim.tv_nsec)
-      return &kept->second;
+    if (kept != cache_.end() && same(kept->second)) return &kept->second;
+    // The same directory under another name ("." and its full path): read
+    // once all the same.
+    if (kept == cache_.end())
+      for (auto& [name, other] : cache_)
+        if (same(other)) return &other;
   }
   Listing fresh;
   fresh.device = st.st_dev;
