@@ -56,8 +56,7 @@ host::ChildStart DosboxStart(const std::string& dosbox, const WorkDirectory& wor
   start.environment = {{"SDL_VIDEODRIVER", "dummy"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"HOME", work.path()}};  // DOSBox keeps nothing of the user's
-  // DOSBox has nothing to put away, and a stopped or waiting one takes no
-  // SIGTERM in time.
+  // DOSBox has nothing to put away: SIGKILL ends it whatever it is doing.
   start.endsWithKaven = true;
   start.killedWithKaven = true;
   return start;

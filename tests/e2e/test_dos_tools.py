@@ -228,9 +228,9 @@ def waiting_session(k, p):
 def tab_builds_in_the_session_started_ahead(k, p):
     directory, dosbox = waiting_session(k, p)
     # Blocked at its gate: no processor while the main screen waits.
-    ticks = processor_ticks(dosbox)
     k.wait_until(lambda: "pipe" in open("/proc/%d/wchan" % dosbox).read(),
                  "DOSBox to block on its gate")
+    ticks = processor_ticks(dosbox)
     time.sleep(0.5)
     assert processor_ticks(dosbox) - ticks <= 1
     k.keys("Tab")
@@ -241,6 +241,21 @@ def tab_builds_in_the_session_started_ahead(k, p):
     assert k.wait_exit(DOSBOX_RUN) == 0
     assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
     assert gone(dosbox)
+    assert not glob.glob(p.path("kaven-dos-*"))
+
+
+def tab_at_two_jobs_takes_the_waiting_session_and_starts_another(k, p):
+    k.start(["/J", "2", "/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+    k.wait_for("Morvath Version")
+    k.wait_until(lambda: glob.glob(p.path("kaven-dos-*/R0.TXT")), "the session to be ready",
+                 DOSBOX_RUN)
+    directory = glob.glob(p.path("kaven-dos-*"))[0]
+    k.keys("Tab")
+    # The slow module keeps the build going while the second session is seen.
+    k.wait_until(lambda: os.path.exists(os.path.join(directory, "R1.TXT")),
+                 "a second session beside the one that waited", DOSBOX_RUN)
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
     assert not glob.glob(p.path("kaven-dos-*"))
 
 
@@ -331,6 +346,8 @@ test_ctrl_c_breaks_off_a_hanging_compiler = with_project(
 
 test_tab_builds_in_the_session_started_ahead = with_project(
     "SLOW 20\r\n", tab_builds_in_the_session_started_ahead)
+test_tab_at_two_jobs_takes_the_waiting_session_and_starts_another = with_project(
+    "SLOW 20\r\n", tab_at_two_jobs_takes_the_waiting_session_and_starts_another)
 test_the_session_started_ahead_ends_with_kaven = with_project(
     "SAY util compiled\r\n", the_session_started_ahead_ends_with_kaven)
 test_a_tmpdir_dos_cannot_name_holds_the_run = with_project(
