@@ -178,7 +178,12 @@ bool DosSessions::idle(std::size_t s) {
 // with nothing left to run is told to end.
 void DosSessions::handOut() {
   for (std::size_t s = 0; s < sessions_.size(); ++s) {
-    if (!idle(s)) continue;
+    if (!idle(s)) {
+      if (sessions_[s].running && !sessions_[s].ready && !sessions_[s].told &&
+          (stopping_ || next_ == runnable_))
+        endUnneeded(s);
+      continue;
+    }
     if (stopping_ || next_ == runnable_) {
       tellToEnd(s);
       continue;
@@ -220,6 +225,13 @@ void DosSessions::hand(std::size_t s, std::size_t i) {
   ++session.turns;
   session.command = i;
   sessionOf_[i] = s;
+}
+
+// Still in its start-up when nothing is left for it: nothing is lost, and
+// the run need not wait for the start-up to end.
+void DosSessions::endUnneeded(std::size_t s) {
+  sessions_[s].told = true;
+  machine_.processes.signal(sessions_[s].child, host::ChildSignal::Kill);
 }
 
 void DosSessions::tellToEnd(std::size_t s) {

@@ -64,6 +64,7 @@ class DosSessions {
   void handOut();
   void hand(std::size_t s, std::size_t i);
   void tellToEnd(std::size_t s);
+  void endUnneeded(std::size_t s);
   void report();
   bool anyRunning() const;
   void signalAll(host::ChildSignal signal);

@@ -28,8 +28,7 @@ DosStandby::~DosStandby() {
 }
 
 bool DosStandby::waitsFor(const std::string& dosbox, const std::string& root) {
-  return !taken_ && child_ >= 0 && dosbox == dosbox_ && root == root_ &&
-         machine_.processes.running(child_);
+  return !taken_ && child_ >= 0 && suits(dosbox, root) && machine_.processes.running(child_);
 }
 
 int DosStandby::take() {

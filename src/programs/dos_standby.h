@@ -22,7 +22,11 @@ class DosStandby {
   DosStandby(const DosStandby&) = delete;
   DosStandby& operator=(const DosStandby&) = delete;
 
-  // Whether it still waits for a run with this emulator and this root.
+  // Whether it was started for runs with this emulator and this root.
+  bool suits(const std::string& dosbox, const std::string& root) const {
+    return dosbox == dosbox_ && root == root_;
+  }
+  // Whether it suits, and still waits for a run.
   bool waitsFor(const std::string& dosbox, const std::string& root);
   // Hands the session to a run, as session 0 of the private directory;
   // the child, which the run then ends.

@@ -93,7 +93,9 @@ void HostProgramRunner::prepareFor(const std::string& given) {
   const std::string dosbox =
       IsDosProgram(machine_.files, program) ? DosboxFor(machine_, dosOptions_) : "";
   const std::string root = dosbox.empty() ? "" : TempRoot(machine_, dosOptions_);
-  if (standby_ && standby_->waitsFor(dosbox, root)) return;
+  // One that could not start, or ended of itself, is not started again
+  // before the next list: its list starts sessions of its own.
+  if (standby_ && standby_->suits(dosbox, root)) return;
   standby_.reset();
   if (!dosbox.empty()) standby_ = std::make_unique<DosStandby>(machine_, dosbox, root);
 }

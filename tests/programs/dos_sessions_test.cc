@@ -295,5 +295,30 @@ TEST_F(DosSessionsTest, ASessionStartedAheadWaitsForTheNextBuild) {
   EXPECT_TRUE(privateDirectoryGone());
 }
 
+// A session that cannot start (or ends of itself) while it should wait is
+// not started again each time the main screen takes its next key: the next
+// build starts sessions of its own.
+TEST_F(DosSessionsTest, ASessionThatCouldNotStartAheadIsNotTriedAgainAndAgain) {
+  const test::ChangeDir here(dir.path() / "WORK");
+  HostProgramRunner runner({processes, files, dos},
+                           {.dosbox = "/missing/dosbox", .tempRoot = dir.path().string()});
+  for (int key = 0; key < 3; ++key) runner.prepareFor(dir / "TOOLS/BC.EXE");
+  EXPECT_EQ(count("cannot start"), 1u) << ::testing::PrintToString(processes.log);
+  runner.runList(build(1), {}, heard);
+  EXPECT_EQ(count("cannot start"), 2u) << "the build tries once more";
+  EXPECT_TRUE(privateDirectoryGone());
+}
+
+// A session still in its start-up when nothing is left to hand out is
+// ended at once: the run does not wait for a start-up it has no use for.
+TEST_F(DosSessionsTest, ASessionNotReadyWhenAllIsHandedOutIsEndedAtOnce) {
+  processes.hold(1, 100);
+  run(build(2), 2);
+  EXPECT_EQ(heard.events.size(), 6u);
+  EXPECT_TRUE(logged("signal dosbox 1 kill")) << ::testing::PrintToString(processes.log);
+  EXPECT_LT(processes.waits, 100);
+  EXPECT_TRUE(privateDirectoryGone());
+}
+
 }  // namespace
 }  // namespace kaven::programs
