@@ -211,10 +211,10 @@ def gone(pid):
         return True
 
 
-def waiting_session(k, p):
+def waiting_session(k, p, switches=()):
     """Starts kaven at its main screen and waits for the session it starts
     ahead to wait at its gate: its private directory and its DOSBox."""
-    k.start(["/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+    k.start(list(switches) + ["/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
     k.wait_for("Morvath Version")
     k.wait_until(lambda: glob.glob(p.path("kaven-dos-*/R0.TXT")), "the session to be ready",
                  DOSBOX_RUN)
@@ -245,11 +245,7 @@ def tab_builds_in_the_session_started_ahead(k, p):
 
 
 def tab_at_two_jobs_takes_the_waiting_session_and_starts_another(k, p):
-    k.start(["/J", "2", "/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
-    k.wait_for("Morvath Version")
-    k.wait_until(lambda: glob.glob(p.path("kaven-dos-*/R0.TXT")), "the session to be ready",
-                 DOSBOX_RUN)
-    directory = glob.glob(p.path("kaven-dos-*"))[0]
+    directory, _ = waiting_session(k, p, ["/J", "2"])
     k.keys("Tab")
     # The slow module keeps the build going while the second session is seen.
     k.wait_until(lambda: os.path.exists(os.path.join(directory, "R1.TXT")),
