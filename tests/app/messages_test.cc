@@ -127,7 +127,7 @@ TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {
     EXPECT_EQ(f.con.page.cells, f.before);
   }
   MessageFixture f;
-  f.con.typeAhead.push_back('k');
+  f.con.typeAhead.push_back(host::Input::OfKey('k'));
   ShowMessage(f.app, "File not found");
   EXPECT_EQ(f.keys.waits, 0);
   EXPECT_TRUE(f.con.typeAhead.empty());

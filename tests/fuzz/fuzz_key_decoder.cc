@@ -21,7 +21,7 @@ namespace {
 
 using kaven::host::KeyDecoder;
 using kaven::host::MouseEvent;
-using kaven::host::TerminalInput;
+using kaven::host::Input;
 using kaven::host::TerminalInputs;
 namespace key = kaven::key;
 
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const TerminalInputs whole = Keys(choices, bytes, [&] { return bytes.size(); });
   KAVEN_FUZZ_CHECK(whole.size() <= bytes.size(), "no byte makes more than one key");
-  for (const TerminalInput& in : whole) {
+  for (const Input& in : whole) {
     if (in.isMouse()) {
       CheckMouse(in.mouse);
       continue;
