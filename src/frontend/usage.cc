@@ -1,5 +1,7 @@
 #include "frontend/usage.h"
 
+#include <utility>
+
 #include "frontend/command_line.h"
 
 namespace kaven {
@@ -20,6 +22,9 @@ Switches (upper or lower case):
                  build runs unattended as with /C
   /J n           compile up to n modules at once (n from 1 to 64); the
                  output of each module is shown whole, in list order
+  --no-mouse     leave the mouse to the terminal: no clicks on kaven's
+                 screens, and the mouse selects text as usual (with clicks
+                 on, Shift with the mouse does so in most terminals)
   -h, --help     show this text
   --version      show the version
 
@@ -47,6 +52,15 @@ std::string InfoText(std::string_view firstArgument, std::string_view ownDirecto
     return std::string(kUsage) + "\n" + std::string(kHelpBody) +
            std::string(ownDirectory.empty() ? "(not known)" : ownDirectory) + "\n";
   return {};
+}
+
+Arguments TakeGnuSwitches(std::vector<std::string> words) {
+  Arguments args;
+  for (std::string& word : words) {
+    if (word == "--no-mouse") args.noMouse = true;
+    else args.words.push_back(std::move(word));
+  }
+  return args;
 }
 
 }  // namespace kaven

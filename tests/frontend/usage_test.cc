@@ -20,5 +20,29 @@ TEST(UsageTest, DashHIsHelpAndNamesTheDirectoryInUse) {
     EXPECT_EQ(InfoText(other, "/x/"), "") << other;
 }
 
+// --no-mouse may stand anywhere; everything else stays, in its order, for
+// the command tail and --help.
+TEST(UsageTest, NoMouseIsTakenFromAnywhereOnTheCommandLine) {
+  struct Case {
+    std::vector<std::string> words, kept;
+    bool noMouse;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{"/Q", "/L", "proj"}, {"/Q", "/L", "proj"}, false},
+      {{"--no-mouse"}, {}, true},
+      {{"--no-mouse", "--help"}, {"--help"}, true},
+      {{"/L", "--no-mouse", "proj"}, {"/L", "proj"}, true},
+      {{"/Q", "--no-mouse", "--no-mouse"}, {"/Q"}, true},
+      {{"--NO-MOUSE", "-no-mouse", "--no-mouse=1"}, {"--NO-MOUSE", "-no-mouse", "--no-mouse=1"}, false},
+  };
+  for (const Case& c : cases) {
+    const Arguments args = TakeGnuSwitches(c.words);
+    EXPECT_EQ(args.words, c.kept);
+    EXPECT_EQ(args.noMouse, c.noMouse);
+  }
+  EXPECT_NE(InfoText("--help", "/x/").find("  --no-mouse "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kaven
