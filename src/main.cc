@@ -13,8 +13,10 @@
 #include "programs/host_runner.h"
 
 int main(int argc, char** argv) {
-  if (const std::string info =
-          argc > 1 ? kaven::InfoText(argv[1], kaven::host::OwnDirectoryInUse()) : "";
+  const kaven::Arguments args = kaven::TakeGnuSwitches({argv + 1, argv + argc});
+  if (const std::string info = !args.words.empty() ? kaven::InfoText(args.words.front(),
+                                                                      kaven::host::OwnDirectoryInUse())
+                                                    : "";
       !info.empty()) {
     // A help text that never reached its reader is no success.
     if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
     std::fputs((refusal + "\n").c_str(), stderr);
     return 50;
   }
-  kaven::host::LinuxHost linuxHost(argc, argv);
+  kaven::host::LinuxHost linuxHost(args.words);
+  linuxHost.useMouse(!args.noMouse);
   kaven::programs::HostProgramRunner programs(
       {linuxHost.processes(), linuxHost.hostFiles(), linuxHost.host().files});
   kaven::App app(linuxHost.host(), programs);

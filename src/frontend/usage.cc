@@ -1,5 +1,7 @@
 #include "frontend/usage.h"
 
+#include <utility>
+
 namespace kaven {
 namespace {
 
@@ -8,7 +10,7 @@ constexpr std::string_view kVersionLine = "kaven " KAVEN_VERSION "\n";
 // The usage of --help names every switch; the command line's own usage
 // line (kUsage, shown with "Invalid switch") is the DOS one, as it was.
 constexpr std::string_view kHelpUsage =
-    "Usage: kaven [/Q] [/J n] [/R | /L | /C | /CO datafile]\n"
+    "Usage: kaven [--no-mouse] [/Q] [/J n] [/R | /L | /C | /CO datafile]\n"
     "       kaven -h | --help | --version\n";
 
 // Every line within 80 columns.
@@ -26,6 +28,9 @@ Switches (upper or lower case):
                  build runs unattended as with /C
   /J n           compile up to n modules at once (n from 1 to 64); the
                  output of each module is shown whole, in list order
+  --no-mouse     leave the mouse to the terminal: no clicks on kaven's
+                 screens, and the mouse selects text as usual (with clicks
+                 on, Shift with the mouse does so in most terminals)
   -h, --help     show this text
   --version      show the version
 
@@ -54,6 +59,15 @@ std::string InfoText(std::string_view firstArgument, std::string_view ownDirecto
     return std::string(kHelpUsage) + std::string(kHelpBody) +
            std::string(ownDirectory.empty() ? "(not known)" : ownDirectory) + "\n";
   return {};
+}
+
+Arguments TakeGnuSwitches(std::vector<std::string> words) {
+  Arguments args;
+  for (std::string& word : words) {
+    if (word == "--no-mouse") args.noMouse = true;
+    else args.words.push_back(std::move(word));
+  }
+  return args;
 }
 
 }  // namespace kaven

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaven {
 
@@ -11,5 +12,13 @@ namespace kaven {
 // as its command tail.  The help names ownDirectory, the host directory
 // kaven keeps its files in.
 std::string InfoText(std::string_view firstArgument, std::string_view ownDirectory);
+
+// The words after the program's name, less the GNU-style switches that may
+// stand anywhere among them, and what those ask for.
+struct Arguments {
+  std::vector<std::string> words;
+  bool noMouse = false;  // --no-mouse: the mouse stays the terminal's
+};
+Arguments TakeGnuSwitches(std::vector<std::string> words);
 
 }  // namespace kaven

@@ -140,8 +140,8 @@ TEST(UsageTest, HelpFitsEightyColumnsAndItsUsageNamesEverySwitch) {
   const std::string help = InfoText("--help", "/d/");
   for (const std::string& line : LinesOf(help)) EXPECT_LE(line.size(), 80u) << line;
   const std::set<std::string> explained = SwitchesExplained(help);
-  EXPECT_EQ(explained, (std::set<std::string>{"/Q", "/R", "/L", "/C", "/CO", "/J", "-h", "--help",
-                                              "--version"}));
+  EXPECT_EQ(explained, (std::set<std::string>{"/Q", "/R", "/L", "/C", "/CO", "/J", "--no-mouse", "-h",
+                                              "--help", "--version"}));
   EXPECT_EQ(SwitchesIn(HelpUsage(help)), explained) << help;
 }
 
@@ -150,6 +150,30 @@ TEST(UsageTest, TheReadmeAndTheManualPageShowTheSameUsage) {
   ASSERT_EQ(usage.size(), 2u);
   EXPECT_EQ(ReadmeUsage(), usage);
   EXPECT_EQ(ManualUsage(), usage);
+}
+
+// --no-mouse may stand anywhere; everything else stays, in its order, for
+// the command tail and --help.
+TEST(UsageTest, NoMouseIsTakenFromAnywhereOnTheCommandLine) {
+  struct Case {
+    std::vector<std::string> words, kept;
+    bool noMouse;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{"/Q", "/L", "proj"}, {"/Q", "/L", "proj"}, false},
+      {{"--no-mouse"}, {}, true},
+      {{"--no-mouse", "--help"}, {"--help"}, true},
+      {{"/L", "--no-mouse", "proj"}, {"/L", "proj"}, true},
+      {{"/Q", "--no-mouse", "--no-mouse"}, {"/Q"}, true},
+      {{"--NO-MOUSE", "-no-mouse", "--no-mouse=1"}, {"--NO-MOUSE", "-no-mouse", "--no-mouse=1"}, false},
+  };
+  for (const Case& c : cases) {
+    const Arguments args = TakeGnuSwitches(c.words);
+    EXPECT_EQ(args.words, c.kept);
+    EXPECT_EQ(args.noMouse, c.noMouse);
+  }
+  EXPECT_NE(InfoText("--help", "/x/").find("  --no-mouse "), std::string::npos);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kOutputFd = 1;
 
+// Button presses and releases, and the wheel (1000), in the SGR form (1006).
+constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
+constexpr std::string_view kMouseOff = "\033[?1006l\033[?1000l";
+
 // The signals whose default action ends the process, every one of them;
 // each restores the terminal first and then takes its default course.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,
@@ -39,7 +43,7 @@ struct Emergency {
   volatile sig_atomic_t onAltScreen = 0;  // the normal screen must be put back
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
-  char leave[512] = {};  // attributes, cursor, normal screen
+  char leave[512] = {};  // mouse reports off, attributes, cursor, normal screen
   std::size_t leaveLength = 0;
   std::size_t releaseLength = 0;  // the part before the normal screen
   struct termios shell = {};
@@ -170,12 +174,11 @@ Terminal::Terminal() {
   renderer_ = std::make_unique<TerminalRenderer>(
       caps_, MakeGlyphTable(utf8_, alternateSet ? caps_.acsc : std::string()));
 
+  mouseAvailable_ = ReportsMouse(term != nullptr ? term : "", caps_);
+
   g.ttyFd = ttyFd_;
   g.haveShell = ttyFd_ >= 0 && tcgetattr(ttyFd_, &g.shell) == 0;
-  const std::string leave = renderer_->releaseBytes() + caps_.rmcup;
-  g.leaveLength = std::min(leave.size(), sizeof g.leave);
-  g.releaseLength = std::min(renderer_->releaseBytes().size(), g.leaveLength);
-  std::memcpy(g.leave, leave.data(), g.leaveLength);
+  armEmergency();
 
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -204,6 +207,29 @@ Terminal::~Terminal() {
 }
 
 int Terminal::wakeFd() const { return g.wakeRead; }
+
+void Terminal::armEmergency() {
+  SignalBlock block;
+  const bool mouse = mouseAvailable_ && mouseWanted_;
+  const std::string release = std::string(mouse ? kMouseOff : "") + renderer_->releaseBytes();
+  const std::string leave = release + caps_.rmcup;
+  g.leaveLength = std::min(leave.size(), sizeof g.leave);
+  g.releaseLength = std::min(release.size(), g.leaveLength);
+  std::memcpy(g.leave, leave.data(), g.leaveLength);
+}
+
+void Terminal::useMouse(bool wanted) {
+  mouseWanted_ = wanted;
+  armEmergency();
+  updateMouse();
+  flush();
+}
+
+void Terminal::updateMouse() {
+  const bool on = mouseAvailable_ && mouseWanted_ && fullScreen_ && !released_ && !shellScreen_;
+  if (on != mouseOn_) send(on ? kMouseOn : kMouseOff);
+  mouseOn_ = on;
+}
 
 void Terminal::flush() {
   if (buffer_.empty()) return;
@@ -266,11 +292,14 @@ void Terminal::enterFullScreen() {
   clearScreen();
   fullScreen_ = true;
   released_ = false;
+  updateMouse();
   flush();
 }
 
 void Terminal::leaveFullScreen() {
   SignalBlock block;
+  fullScreen_ = false;
+  updateMouse();
   std::string bytes;
   renderer_->release(bytes);
   send(bytes);
@@ -280,7 +309,6 @@ void Terminal::leaveFullScreen() {
   flush();
   g.onAltScreen = 0;
   setShellModes();
-  fullScreen_ = false;
   released_ = false;
   shellScreen_ = false;
 }
@@ -293,6 +321,7 @@ void Terminal::scrollShellScreen() {
     send(caps_.rmcup);
     g.onAltScreen = 0;
     shellScreen_ = true;
+    updateMouse();
   }
   // A line feed on the last row for every row of the screen moves all it
   // shows up into the scrollback.
@@ -325,6 +354,7 @@ void Terminal::returnToAlternateScreen(int goOnRow) {
   send(caps_.smcup);
   g.onAltScreen = 1;
   shellScreen_ = false;
+  updateMouse();
   clearScreen();
   flush();
 }
@@ -332,12 +362,13 @@ void Terminal::returnToAlternateScreen(int goOnRow) {
 void Terminal::release() {
   if (!fullScreen_ || released_) return;
   SignalBlock block;
+  released_ = true;
+  updateMouse();
   std::string bytes;
   renderer_->release(bytes);
   send(bytes);
   flush();
   setShellModes();
-  released_ = true;
 }
 
 // Any child may have left the alternate screen on its way out (an editor
@@ -352,6 +383,7 @@ void Terminal::reclaim() {
   if (!shellScreen_) send(caps_.smcup);
   renderer_->forget();
   released_ = false;
+  updateMouse();
   readSize();
   flush();
 }
@@ -387,6 +419,9 @@ unsigned Terminal::takeEvents() {
       send(caps_.smcup);
       g.onAltScreen = 1;
     }
+    // The stop turned the reports off with the rest of kaven's modes.
+    mouseOn_ = false;
+    updateMouse();
     renderer_->forget();
   }
   if (events) readSize();

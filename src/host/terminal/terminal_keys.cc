@@ -35,12 +35,10 @@ std::chrono::milliseconds EscWait(const char* escDelay) {
 
 void RouteKeys(TerminalInputs& decoded, TypeAhead& buffer, const KeyRoute& route) {
   while (!decoded.empty()) {
-    const TerminalInput input = decoded.front();
+    const Input input = decoded.front();
     decoded.pop_front();
-    if (input.isMouse()) continue;
-    const std::int16_t code = input.key;
-    if (code == key::kCtrlZ && route.holdsTerminal) route.suspend();
-    else if (!route.noticeShown) buffer.push_back(code);
+    if (input.key == key::kCtrlZ && route.holdsTerminal) route.suspend();
+    else if (!route.noticeShown) buffer.push_back(input);
   }
 }
 
@@ -95,7 +93,7 @@ void TerminalKeys::wait(TypeAhead& buffer) {
     if (ended_) {
       // Esc backs out of every screen, so kaven ends instead of waiting
       // for keys that cannot come.
-      buffer.push_back(27);
+      buffer.push_back(Input::OfKey(key::kEsc));
       return;
     }
     int timeout = -1;
