@@ -52,6 +52,9 @@ struct App {
   bool DataLoaded = false;
   bool HelpLoaded = false;
   std::string ProgramDirectory;
+  // The host path of the source whose compile failed in the last build
+  // that ran its tools; "" when none failed.  Alt+E hands it to the editor.
+  std::string failedSource;
 
   // Cells 1 to 14000 are the seven help pages; cell 0 is not used.
   std::vector<std::uint16_t> HelpPages = std::vector<std::uint16_t>(kHelpCells + 1, 0);

@@ -42,6 +42,8 @@ struct BuildFailure {
   // The text of a check, the module (upper-cased) a compiler failed on, or
   // the message of an error.
   std::string subject;
+  // The host path of the module's source, when a compile failed.
+  std::string source = {};
 };
 
 // The text of a compiler that could not be started for module.

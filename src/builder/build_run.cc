@@ -61,7 +61,7 @@ class ToolRun : public programs::RunObserver {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       if (statuses_[i] == 0) continue;
       if (statuses_[i] == kNotRun) return BuildResult::Failed;
-      return Fail(report_, CompileFailure(pending_[i].entry, statuses_[i]));
+      return Fail(report_, CompileFailure(app_.dos, pending_[i].entry, statuses_[i]));
     }
     return std::nullopt;
   }
