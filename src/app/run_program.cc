@@ -80,6 +80,11 @@ programs::Command ResolvedCommand(App& app, const programs::Command& command) {
   return resolved;
 }
 
+bool IsDosCommand(App& app, const programs::Command& command) {
+  return !command.program.empty() &&
+         app.programs.isDosProgram(ResolvedCommand(app, command).program);
+}
+
 programs::Command CommandOfLine(std::string_view line) {
   const std::size_t blank = line.find(' ');
   const std::string_view arguments =

@@ -20,6 +20,9 @@ namespace kaven {
 // The command with its program's DOS path turned into the host path that
 // it names now.
 programs::Command ResolvedCommand(App& app, const programs::Command& command);
+// Whether the command's program, named by its DOS path, runs as a DOS
+// program, whose output is then code page 437.
+bool IsDosCommand(App& app, const programs::Command& command);
 // The command of a DOS command line: its file name up to the first blank,
 // and the argument text after that blank as its words.
 programs::Command CommandOfLine(std::string_view line);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/text_output.h"
+
 namespace kaven {
 
 // How a build ended.
@@ -61,8 +63,9 @@ class BuildReport {
   virtual void toolsStarting() = 0;
   // A module's compile, in list order: entry as the module list names it.
   virtual void moduleStarted(std::string_view entry) = 0;
-  // What a tool wrote into a pipe: the module shown last, or the link.
-  virtual void output(std::string_view text) = 0;
+  // What a tool wrote into a pipe: the module shown last, or the link; a
+  // DOS tool's text or a native one's bytes.
+  virtual void output(std::string_view text, host::ChildText kind) = 0;
   // The linker is about to start.
   virtual void linkStarted() = 0;
   // Another build in this directory holds the response file: this one

@@ -20,13 +20,16 @@ void BuildScreens::moduleStarted(std::string_view entry) {
   WriteLine(con_, kLineEnd);
 }
 
-void BuildScreens::output(std::string_view text) { ShowChildOutput(con_, text); }
+void BuildScreens::output(std::string_view text, host::ChildText kind) {
+  ShowChildOutput(con_, text, kind);
+}
 
 void BuildScreens::linkStarted() { UseShellScreen(con_); }
 
-void ShowChildOutput(Console& con, std::string_view text) {
+void ShowChildOutput(Console& con, std::string_view text, host::ChildText kind) {
   if (!con.fullScreen) {
-    WriteText(con, text);
+    con.present();
+    con.out.writeChildOutput(text, kind);
     return;
   }
   const std::string lines = AsTerminalLines(text);

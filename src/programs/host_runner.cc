@@ -77,4 +77,8 @@ std::optional<std::string> HostProgramRunner::environmentValue(std::string_view 
   return machine_.processes.environmentValue(name);
 }
 
+bool HostProgramRunner::isDosProgram(const std::string& program) {
+  return IsDosProgram(machine_.files, absolute({program, {}}).program);
+}
+
 }  // namespace kaven::programs

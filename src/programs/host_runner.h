@@ -27,6 +27,7 @@ class HostProgramRunner : public ProgramRunner {
                RunObserver& observer) override;
   std::string findProgram(std::string_view name) override;
   std::optional<std::string> environmentValue(std::string_view name) override;
+  bool isDosProgram(const std::string& program) override;
 
  private:
   Command absolute(const Command& command);

@@ -99,6 +99,9 @@ class ProgramRunner {
   [[nodiscard]] virtual std::string findProgram(std::string_view name) = 0;
   // A variable of the environment programs inherit, if set.
   [[nodiscard]] virtual std::optional<std::string> environmentValue(std::string_view name) = 0;
+  // Whether the program (its host path) runs as a DOS program, whose output
+  // is then code page 437.
+  [[nodiscard]] virtual bool isDosProgram(const std::string& program) = 0;
 };
 
 // A list run one command after the other through run(), until the observer

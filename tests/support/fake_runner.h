@@ -49,6 +49,8 @@ class FakeRunner : public programs::ProgramRunner {
   std::function<std::string(const Run&)> writes;
   // The most commands that ran at once in a list.
   std::size_t mostAtOnce = 0;
+  // Whether a program (by its path) is a DOS program; none is unless set.
+  std::function<bool(const std::string&)> dosProgram;
   // The environment programs inherit: none of the test's own.
   std::map<std::string, std::string, std::less<>> environment;
 
@@ -70,6 +72,9 @@ class FakeRunner : public programs::ProgramRunner {
     const std::optional<std::string> searchPath = environmentValue("PATH");
     if (!searchPath && name.find('/') == std::string_view::npos) return "";
     return programs::FindProgram(files_, searchPath, name);
+  }
+  bool isDosProgram(const std::string& program) override {
+    return dosProgram && dosProgram(program);
   }
   std::optional<std::string> environmentValue(std::string_view name) override {
     const auto found = environment.find(name);

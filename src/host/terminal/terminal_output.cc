@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <string>
 
 #include "host/cp437.h"
@@ -20,22 +19,29 @@ std::string HostLineEnds(std::string_view text, bool raw) {
   return bytes;
 }
 
-std::string TerminalText(std::string_view text, bool utf8) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    const bool acts = c == 7 || c == 8 || c == 9 || c == 10 || c == 13;
-    if (acts || (c >= 0x20 && c < 0x7F)) shown += ch;
-    else if (utf8) shown += Utf8(Cp437ToUnicode(c));
-    else shown += Cp437ToAscii(c);
-  }
-  return shown;
+std::string ChildOutputBytes(std::string_view text, ChildText kind, const OutputTarget& target) {
+  if (kind == ChildText::Native) return std::string(text);
+  const std::string bytes = HostLineEnds(text, target.raw);
+  if (!target.terminal && !target.utf8) return bytes;
+  return Cp437ToHostText(bytes, target.utf8);
+}
+
+OutputTarget TerminalOutput::target() const {
+  return {.terminal = t_.outputIsTerminal(), .utf8 = t_.utf8(), .raw = t_.raw()};
 }
 
 void TerminalOutput::write(std::string_view text) {
-  const std::string bytes = HostLineEnds(text, t_.raw());
-  t_.send(t_.outputIsTerminal() ? TerminalText(bytes, t_.utf8()) : bytes);
+  const OutputTarget to = target();
+  const std::string bytes = HostLineEnds(text, to.raw);
+  send(to.terminal ? Cp437ToHostText(bytes, to.utf8) : bytes);
+}
+
+void TerminalOutput::writeChildOutput(std::string_view text, ChildText kind) {
+  send(ChildOutputBytes(text, kind, target()));
+}
+
+void TerminalOutput::send(const std::string& bytes) {
+  t_.send(bytes);
   t_.flush();
   // The text moved the cursor and covered cells: the next present starts
   // from nothing known.
