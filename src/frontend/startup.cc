@@ -114,6 +114,10 @@ int RunKaven(App& app, std::string_view commandTail) {
   } catch (const ProgramEnd& end) {
     LeaveFullScreen(app);
     return end.exitCode;
+  } catch (const host::EndRequested&) {
+    app.console.transcript.clear();
+    LeaveFullScreen(app);
+    return 0;
   }
 }
 

@@ -12,6 +12,11 @@ namespace kaven::host {
 
 using TypeAhead = std::deque<std::int16_t>;
 
+// Thrown by a key source when the user ends kaven where none of its screens
+// can be seen (behind the notice of a terminal too small); caught where the
+// run began, it ends kaven as Esc on the main screen does.
+struct EndRequested {};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;

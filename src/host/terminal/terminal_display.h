@@ -2,11 +2,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/display.h"
 #include "host/terminal/terminal.h"
 
 namespace kaven::host {
+
+// The notice of a terminal of cols x rows, too small for a page of need:
+// its lines, each broken at blanks to fit cols (a size such as "80 x 25"
+// stays whole), the last one telling how to end kaven from there.
+std::vector<std::string> NoticeLines(VideoMode need, int cols, int rows);
 
 class TerminalDisplay : public Display {
  public:

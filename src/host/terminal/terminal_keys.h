@@ -18,8 +18,9 @@ std::chrono::milliseconds EscWait(const char* escDelay);
 
 // Hands the decoded keys on to the buffer.  Ctrl+Z, while kaven holds the
 // terminal, stops kaven (suspend) instead; behind the notice of a terminal
-// too small every other key is read and dropped, since nothing it would do
-// could be seen.  Mouse reports are dropped: no screen takes them yet.
+// too small Esc, Ctrl+C and q (or Q) end kaven (EndRequested), and every
+// other key is read and dropped, since nothing it would do could be seen.
+// Mouse reports are dropped: no screen takes them yet.
 struct KeyRoute {
   bool holdsTerminal = false;
   bool noticeShown = false;

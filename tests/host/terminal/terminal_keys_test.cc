@@ -60,9 +60,9 @@ Routed Route(const TypeAhead& typed, bool holdsTerminal, bool noticeShown) {
 }
 
 TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
-  const TypeAhead typed = {'x', key::kTab, key::kEsc, key::kF1, key::kCtrlZ, 'y'};
+  const TypeAhead typed = {'x', key::kTab, key::kEnter, key::kF1, key::kCtrlZ, 'y'};
   const Routed shown = Route(typed, true, false);
-  EXPECT_EQ(shown.buffer, (TypeAhead{'x', key::kTab, key::kEsc, key::kF1, 'y'}));
+  EXPECT_EQ(shown.buffer, (TypeAhead{'x', key::kTab, key::kEnter, key::kF1, 'y'}));
   EXPECT_EQ(shown.suspends, 1);
 
   const Routed behindNotice = Route(typed, true, true);
@@ -73,6 +73,15 @@ TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
   const Routed released = Route(typed, false, false);
   EXPECT_EQ(released.buffer, typed);
   EXPECT_EQ(released.suspends, 0);
+}
+
+TEST(RouteKeys, EscCtrlCAndQEndKavenFromBehindTheNoticeOnly) {
+  for (const std::int16_t code :
+       std::initializer_list<std::int16_t>{key::kEsc, key::kCtrlC, 'q', 'Q'}) {
+    SCOPED_TRACE(code);
+    EXPECT_THROW(Route({'x', code}, true, true), EndRequested);
+    EXPECT_EQ(Route({code}, true, false).buffer, TypeAhead{code});
+  }
 }
 
 }  // namespace
