@@ -133,6 +133,25 @@ def test_the_notice_of_an_80_by_24_terminal_ends_kaven_on_esc_ctrl_c_or_q(k):
             assert "kaven needs" not in run.text()
 
 
+def test_a_terminal_without_an_alternate_screen_is_cleared_on_the_way_out(k):
+    for term, end in (("linux", "Escape"), ("vt100", "Escape"), ("linux", signal.SIGTERM)):
+        with type(k)(k.kaven, term=term) as run:
+            start(run)
+            if end == "Escape":
+                run.keys(end)
+                assert run.wait_exit() == 0, term
+            else:
+                run.signal(end)
+                assert run.wait_exit() == 128 + end, term
+            # Nothing of kaven's screen is left; the shell starts at the top
+            # (where it may say how kaven ended).
+            screen = run.text()
+            assert screen.replace("Terminated", "").strip() == "", (term, end, screen)
+            x, y = run._tmux("display-message", "-p", "-t", "kaven",
+                             "#{cursor_x} #{cursor_y}").split()
+            assert int(y) <= 1, (term, end, x, y)
+
+
 def start_small(k):
     k.program_dir()
     k.start(before=BEFORE)

@@ -158,6 +158,13 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+// What leaves kaven's full screen for the shell's: the normal screen back,
+// or, on a terminal without an alternate screen, a clear, so that the
+// shell's prompt does not land inside kaven's screen.
+std::string LeaveOwnScreen(const TerminalCaps& caps) {
+  return caps.smcup.empty() || caps.rmcup.empty() ? caps.clear : caps.rmcup;
+}
+
 }  // namespace
 
 Terminal::Terminal() {
@@ -172,7 +179,7 @@ Terminal::Terminal() {
 
   g.ttyFd = ttyFd_;
   g.haveShell = ttyFd_ >= 0 && tcgetattr(ttyFd_, &g.shell) == 0;
-  const std::string leave = renderer_->releaseBytes() + caps_.rmcup;
+  const std::string leave = renderer_->releaseBytes() + LeaveOwnScreen(caps_);
   g.leaveLength = std::min(leave.size(), sizeof g.leave);
   g.releaseLength = std::min(renderer_->releaseBytes().size(), g.leaveLength);
   std::memcpy(g.leave, leave.data(), g.leaveLength);
@@ -276,7 +283,7 @@ void Terminal::leaveFullScreen() {
   send(bytes);
   // Leaving from the shell's screen keeps what the build wrote there, and
   // the cursor where the last tool left it.
-  if (!shellScreen_) send(caps_.rmcup);
+  if (!shellScreen_) send(LeaveOwnScreen(caps_));
   flush();
   g.onAltScreen = 0;
   setShellModes();

@@ -5,7 +5,7 @@
 // echo, no line editing, no signal keys: Ctrl+C is key 3).  However kaven
 // ends (normally, by an exception, SIGTERM, SIGHUP or a fatal signal) the
 // terminal gets the shell's modes, its own attributes, a visible cursor and
-// its normal screen back.  Ctrl+Z (byte 26, or SIGTSTP from outside) stops
+// its normal screen back (a terminal without an alternate screen is cleared).  Ctrl+Z (byte 26, or SIGTSTP from outside) stops
 // kaven with the terminal restored; the resume enters the full screen again.
 #pragma once
 
