@@ -44,9 +44,10 @@ class Display {
 
   // Shows what follows on the shell's screen rather than kaven's own, so
   // that it stays there, and in the terminal's scrollback, after kaven has
-  // ended.  Each call moves what the shell's screen shows into the
-  // scrollback and leaves it blank, as a cleared screen; the page is then
-  // known to be blank.  A no-op off the full screen.
+  // ended.  Each call moves the rows the shell's screen shows down to the
+  // cursor's into the scrollback (not the blank ones below) and leaves it
+  // blank in attribute 07h, as a cleared screen; the page is then known to
+  // be blank.  A no-op off the full screen.
   virtual void useShellScreen() = 0;
   // The page is about to scroll up a row on the shell's screen (teletype
   // output reached the bottom): the terminal scrolls with it, so that the

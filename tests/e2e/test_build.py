@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kaventerm import run_tests  # noqa: E402
+from kaventerm import parse_colours, run_tests  # noqa: E402
 
 TITLE = "Morvath Version 1.22"
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -36,6 +36,12 @@ def spoil(d, module):
         f.write("! not a statement\r\n")
 
 
+def cursor(k):
+    """The terminal's cursor as (column, row), both from 0."""
+    x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
+    return int(x), int(y)
+
+
 def test_a_failed_compile_is_told_under_the_compilers_output(k):
     d = demo(k)
     spoil(d, "GREET.BAS")
@@ -52,6 +58,16 @@ def test_a_failed_compile_is_told_under_the_compilers_output(k):
     assert k.row(3).startswith("BC.EXE - kaven's sample compiler"), screen
     assert "error: line refused" in screen, screen  # the compiler's own message
     assert TITLE not in screen
+    # While the status line waits, the cursor stands where the compiler's
+    # output ended, not where it began.
+    rows = screen.split("\n")
+    last = max(n for n, row in enumerate(rows[:24]) if row.strip())
+    assert rows[last].startswith("1 error"), screen
+    assert cursor(k) == (0, last + 1), (cursor(k), screen)
+    # The screen was cleared to light grey on black, and the compiler wrote
+    # in those colours.
+    for n, cells in enumerate(parse_colours(k.colours())[:24]):
+        assert len(cells) == 80 and {(fg, bg) for _, fg, bg in cells} == {(7, 0)}, (n, cells)
     k.keys("x")
     k.wait_at(1, 22, TITLE)
     assert "error: line refused" not in k.text()
@@ -64,8 +80,7 @@ def test_a_failed_compile_is_told_under_the_compilers_output(k):
     screen = k.text()
     assert "error: line refused" in screen, screen
     assert "press any key" not in screen, screen
-    x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
-    assert (int(x), int(y)) == (0, 24), (x, y, screen)
+    assert cursor(k) == (0, 24), (cursor(k), screen)
 
 
 def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_screen(k):
@@ -86,12 +101,16 @@ def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_sc
     for module in ("DEMO", "GREET", "SQUARES", "BANNER"):
         assert "Module name: " + (setting(d, 3) + "\\" + module + ".BAS").upper() in history, module
     assert history.count("BC.EXE - kaven's sample compiler") == 4, history
+    # Only the rows each screen used went into the scrollback, down to the
+    # row the cursor stood on, so no two empty rows follow each other there.
+    used = history[history.index("shell text before kaven"):
+                   history.index("LINK.EXE - kaven's sample linker")]
+    assert "\n\n\n" not in used, used
     # The shell goes on on the row after the linker's last line, not over it.
     rows = screen.split("\n")
     last = max(n for n, row in enumerate(rows) if row.strip())
     assert rows[last].startswith("Written: run file DEMO.EXE"), screen
-    x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
-    assert (int(y), int(x)) == (last + 1, 0), (x, y, screen)
+    assert cursor(k) == (0, last + 1), (cursor(k), screen)
     assert os.path.exists(os.path.join(d, "DEMO.EXE"))
     assert not os.path.exists(os.path.join(d, "linktemp"))
     for module in ("DEMO", "GREET", "SQUARES", "BANNER"):

@@ -30,7 +30,7 @@ class HeadlessDisplay : public Display {
   int shellScreenUses = 0;
   int rowsPushed = 0;
   // What the terminal shows (the page as last presented), and each shell's
-  // screen pushed whole into the scrollback by the next use of it.
+  // screen as it stood when the next use of it pushed it into the scrollback.
   TextPage shown;
   std::vector<TextPage> clearedScreens;
 

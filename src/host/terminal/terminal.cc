@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kOutputFd = 1;
 
+// The attribute of a cleared screen: light grey on black.
+constexpr std::uint8_t kClearedAttr = 0x07;
+
 // The signals whose default action ends the process, every one of them;
 // each restores the terminal first and then takes its default course.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,
@@ -301,12 +304,15 @@ void Terminal::scrollShellScreen() {
     g.onAltScreen = 0;
     shellScreen_ = true;
   }
-  // A line feed on the last row for every row of the screen moves all it
-  // shows up into the scrollback.
-  send(ExpandCap(caps_.cup, rows_ - 1, 0));
+  // As many line feeds as the screen has rows, from where the cursor stands
+  // (where kaven, the last tool or the shell left it), move the rows down
+  // to the cursor's up into the scrollback and none of the blank ones below
+  // it, so that the scrollback reads as the output did.
   send(std::string(static_cast<std::size_t>(rows_), '\n'));
-  send(ExpandCap(caps_.cup, 0, 0));
-  renderer_->cleared();
+  renderer_->forget();
+  std::string blanks;
+  renderer_->blankRows(0, rows_ - 1, kClearedAttr, blanks);
+  send(blanks);
   flush();
 }
 
@@ -317,6 +323,9 @@ void Terminal::scrollShellScreenUp() {
   send(ExpandCap(caps_.cup, rows_ - 1, 0));
   send("\n");
   renderer_->scrolledUp();
+  std::string blanks;
+  renderer_->blankRows(rows_ - 1, rows_ - 1, kClearedAttr, blanks);
+  send(blanks);
   flush();
 }
 
@@ -341,6 +350,8 @@ void Terminal::release() {
   SignalBlock block;
   std::string bytes;
   renderer_->release(bytes);
+  // A tool writes on a build's screen in the colours of its cleared cells.
+  if (shellScreen_) renderer_->useAttr(kClearedAttr, bytes);
   send(bytes);
   flush();
   setShellModes();

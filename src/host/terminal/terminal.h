@@ -5,8 +5,9 @@
 // echo, no line editing, no signal keys: Ctrl+C is key 3).  However kaven
 // ends (normally, by an exception, SIGTERM, SIGHUP or a fatal signal) the
 // terminal gets the shell's modes, its own attributes, a visible cursor and
-// its normal screen back (a terminal without an alternate screen is cleared).  Ctrl+Z (byte 26, or SIGTSTP from outside) stops
-// kaven with the terminal restored; the resume enters the full screen again.
+// its normal screen back (a terminal without an alternate screen is cleared).  Ctrl+Z (byte 26, or
+// SIGTSTP from outside) stops kaven with the terminal restored; the resume enters the full screen
+// again.
 #pragma once
 
 #include <memory>
@@ -54,11 +55,13 @@ class Terminal {
 
   // A build writes on the shell's normal screen (in kaven's modes), so that
   // what it wrote stays there, and in the scrollback, after kaven ends.
-  // Each call scrolls what that screen shows up into the scrollback and
-  // leaves it blank with the cursor at the top left.
+  // Each call scrolls the rows of that screen down to the cursor's up into
+  // the scrollback and leaves it blank in light grey on black, with the
+  // cursor at the top left.  A child started there writes in those colours.
   void scrollShellScreen();
   // Scrolls the whole shell's screen up a row, its top row going into the
-  // scrollback; the renderer's knowledge of the cells moves up with it.
+  // scrollback and a blank one in light grey on black coming in at the
+  // bottom; the renderer's knowledge of the cells moves up with it.
   void scrollShellScreenUp();
   // Back from the shell's screen to the alternate screen, cleared.  Row
   // goOnRow (from 1) of the shell's screen is cleared, and the shell goes on

@@ -72,6 +72,8 @@ TerminalCaps AnsiCaps() {
   c.smcup = "\033[?1049h";
   c.rmcup = "\033[?1049l";
   c.bel = "\a";
+  c.sc = "\0337";
+  c.rc = "\0338";
   c.colors = 16;
   return c;
 }
@@ -102,6 +104,8 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   c.rmcup = Str("rmcup");
   c.bel = Str("bel");
   c.acsc = Str("acsc");
+  c.sc = Str("sc");
+  c.rc = Str("rc");
   const int colors = tigetnum(const_cast<char*>("colors"));
   c.colors = colors > 0 && !c.setaf.empty() && !c.setab.empty() ? colors : 0;
   c.autoMargins = tigetflag(const_cast<char*>("am")) > 0;

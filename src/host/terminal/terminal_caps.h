@@ -15,6 +15,7 @@ struct TerminalCaps {
   // Without parameters, padding removed.
   std::string cub1, sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
   std::string clear, el, smcup, rmcup, bel, acsc;
+  std::string sc, rc;  // save and restore the cursor's place (and colours)
   int colors = 0;
   bool autoMargins = true;  // am: writing the last column wraps
   bool eatNewline = true;   // xenl: ... but only at the next character

@@ -40,6 +40,7 @@ std::vector<std::string> NoticeLines(VideoMode need, int cols, int rows) {
 
 void TerminalDisplay::setMode(VideoMode mode, bool fullScreen) {
   mode_ = mode;
+  childCursor_ = false;
   if (fullScreen) {
     if (!t_.fullScreen()) t_.enterFullScreen();
     noticeShown_ = false;
@@ -74,10 +75,28 @@ void TerminalDisplay::present(TextPage& page) {
     t_.clearScreen();
     page.damageAll();
   }
+  const bool keepCursor = keepsChildCursor(page);
   last_ = page;
   haveLast_ = true;
-  draw(page);
+  draw(page, keepCursor);
   page.clean();
+}
+
+void TerminalDisplay::releaseForChild() {
+  handedRow_ = last_.cursorRow;
+  handedCol_ = last_.cursorCol;
+  t_.release();
+}
+
+void TerminalDisplay::reclaimAfterChild() {
+  t_.reclaim();
+  childCursor_ = t_.onShellScreen();
+}
+
+bool TerminalDisplay::keepsChildCursor(const TextPage& page) {
+  childCursor_ = childCursor_ && t_.onShellScreen() && page.cursorRow == handedRow_ &&
+                 page.cursorCol == handedCol_;
+  return childCursor_;
 }
 
 void TerminalDisplay::serviceEvents() {
@@ -96,6 +115,7 @@ bool TerminalDisplay::unchangedSinceLast(const TextPage& page) const {
 
 void TerminalDisplay::useShellScreen() {
   t_.scrollShellScreen();
+  childCursor_ = false;
   last_.reset(mode_.cols, mode_.rows);
   haveLast_ = false;
 }
@@ -113,12 +133,13 @@ void TerminalDisplay::returnToOwnScreen() {
   repaint_ = true;
 }
 
-void TerminalDisplay::draw(TextPage& page) {
+void TerminalDisplay::draw(TextPage& page, bool keepCursor) {
   if (tooSmall() && !t_.onShellScreen()) {
     if (!noticeShown_) showNotice();
   } else {
     bytes_.clear();
-    t_.renderer().render(page, bytes_);
+    if (keepCursor) t_.renderer().renderKeepingCursor(page, bytes_);
+    else t_.renderer().render(page, bytes_);
     t_.send(bytes_);
   }
   t_.flush();

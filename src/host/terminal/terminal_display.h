@@ -23,8 +23,8 @@ class TerminalDisplay : public Display {
   void setMode(VideoMode mode, bool fullScreen) override;
   void present(TextPage& page) override;
   void clearShellScreen() override;
-  void releaseForChild() override { t_.release(); }
-  void reclaimAfterChild() override { t_.reclaim(); }
+  void releaseForChild() override;
+  void reclaimAfterChild() override;
   bool hasTerminal() const override { return t_.inputIsTerminal() && t_.outputIsTerminal(); }
   void useShellScreen() override;
   void pushTopRowIntoScrollback() override;
@@ -41,7 +41,8 @@ class TerminalDisplay : public Display {
   bool tooSmall() const { return t_.cols() < mode_.cols || t_.rows() < mode_.rows; }
   bool unchangedSinceLast(const TextPage& page) const;
   void noteEvents(unsigned events);
-  void draw(TextPage& page);
+  bool keepsChildCursor(const TextPage& page);
+  void draw(TextPage& page, bool keepCursor);
   void showNotice();
 
   Terminal& t_;
@@ -50,6 +51,11 @@ class TerminalDisplay : public Display {
   bool haveLast_ = false;
   bool repaint_ = false;
   bool noticeShown_ = false;
+  // A child on the shell's screen left the cursor where its output ended;
+  // it stays there until kaven moves the page's cursor from where it was
+  // when the child started.
+  bool childCursor_ = false;
+  int handedRow_ = 0, handedCol_ = 0;
   std::string bytes_;
 };
 
