@@ -1,6 +1,8 @@
 // Where the page of cells is shown: a terminal, or nothing at all in tests.
 #pragma once
 
+#include <string_view>
+
 #include "host/text_page.h"
 
 namespace kaven::host {
@@ -57,6 +59,14 @@ class Display {
   // Back to kaven's own full screen from the shell's; the next present
   // draws the whole page.  A no-op unless on the shell's screen.
   virtual void returnToOwnScreen() = 0;
+
+  // The terminal's title says text (while a build runs), where it has a
+  // title and standard output is that terminal.
+  virtual void showTitle(std::string_view text) = 0;
+  // The title the terminal had before the first showTitle comes back (or
+  // kaven's is cleared where the terminal keeps no earlier one); nothing
+  // when no title was shown.
+  virtual void restoreTitle() = 0;
 };
 
 }  // namespace kaven::host

@@ -36,6 +36,14 @@ def spoil(d, module):
         f.write("! not a statement\r\n")
 
 
+# The shell sets the terminal's title before kaven starts.
+TITLED = "\033]2;shell title\007shell text before kaven"
+
+
+def title(k):
+    return k._tmux("display-message", "-p", "-t", "kaven", "#{pane_title}").strip()
+
+
 def cursor(k):
     """The terminal's cursor as (column, row), both from 0."""
     x, y = k._tmux("display-message", "-p", "-t", "kaven", "#{cursor_x} #{cursor_y}").split()
@@ -45,7 +53,7 @@ def cursor(k):
 def test_a_failed_compile_is_told_under_the_compilers_output(k):
     d = demo(k)
     spoil(d, "GREET.BAS")
-    k.start(cwd=d)
+    k.start(cwd=d, before=TITLED)
     k.wait_for(TITLE)
     k.keys("Tab")
     module = (setting(d, 3) + "\\GREET.BAS").upper()  # SourcePath and the entry
@@ -68,8 +76,11 @@ def test_a_failed_compile_is_told_under_the_compilers_output(k):
     # in those colours.
     for n, cells in enumerate(parse_colours(k.colours())[:24]):
         assert len(cells) == 80 and {(fg, bg) for _, fg, bg in cells} == {(7, 0)}, (n, cells)
+    # The terminal's title tells the module of how many, the second of four.
+    assert title(k) == "kaven 2/4 GREET.BAS", title(k)
     k.keys("x")
     k.wait_at(1, 22, TITLE)
+    assert title(k) == "shell title", title(k)
     assert "error: line refused" not in k.text()
     assert not os.path.exists(os.path.join(d, "linktemp"))
     k.keys("Escape")
@@ -85,11 +96,12 @@ def test_a_failed_compile_is_told_under_the_compilers_output(k):
 
 def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_screen(k):
     d = demo(k)
-    k.start(cwd=d)
+    k.start(cwd=d, before=TITLED)
     k.wait_for(TITLE)
     k.keys("Tab")
     assert k.wait_exit(timeout=30) == 0
     assert not k.on_alternate_screen()
+    assert title(k) == "shell title", title(k)
     screen = k.text()
     assert TITLE not in screen
     # The last screen, the link's, stays on the shell's screen; every
@@ -120,10 +132,11 @@ def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_sc
 def test_an_unattended_build_ends_with_its_exit_code(k):
     d = demo(k)
     spoil(d, "SQUARES.BAS")
-    k.start(args=["/C", "LINKER"], cwd=d)
+    k.start(args=["/C", "LINKER"], cwd=d, before=TITLED)
     assert k.wait_exit(timeout=30) == 50
     screen = k.wait_for("Errors in ")
     assert "SQUARES.BAS" in screen.split("Errors in ", 1)[1], screen
+    assert title(k) == "shell title", title(k)
 
 
 if __name__ == "__main__":

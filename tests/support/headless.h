@@ -55,6 +55,10 @@ class HeadlessDisplay : public Display {
     ++shellScreenUses;
   }
   void returnToOwnScreen() override { onShellScreen = false; }
+  // Each title shown, and "" for each restore.
+  std::vector<std::string> titles;
+  void showTitle(std::string_view text) override { titles.emplace_back(text); }
+  void restoreTitle() override { titles.emplace_back(); }
   void pushTopRowIntoScrollback() override { rowsPushed += onShellScreen; }
 };
 

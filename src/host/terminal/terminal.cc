@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "host/files/temporary_files.h"
+#include "host/terminal/terminal_output.h"
 
 namespace kaven::host {
 namespace {
@@ -24,6 +25,10 @@ constexpr int kOutputFd = 1;
 
 // The attribute of a cleared screen: light grey on black.
 constexpr std::uint8_t kClearedAttr = 0x07;
+
+// xterm's stack of window titles (and icon names).
+constexpr std::string_view kPushTitle = "\033[22;0t";
+constexpr std::string_view kPopTitle = "\033[23;0t";
 
 // The signals whose default action ends the process, every one of them;
 // each restores the terminal first and then takes its default course.
@@ -42,8 +47,11 @@ struct Emergency {
   volatile sig_atomic_t onAltScreen = 0;  // the normal screen must be put back
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
-  char leave[512] = {};  // attributes, cursor, normal screen
+  volatile sig_atomic_t titled = 0;  // kaven's title shows: the former one must come back
+  char leave[512] = {};              // attributes, cursor, normal screen
   std::size_t leaveLength = 0;
+  char titleBack[64] = {};  // the title cleared, the former one taken from the stack
+  std::size_t titleBackLength = 0;
   std::size_t releaseLength = 0;  // the part before the normal screen
   struct termios shell = {};
   bool haveShell = false;
@@ -56,6 +64,8 @@ Emergency g;
 
 // Async-signal-safe: the terminal as the shell had it.
 void RestoreForShell() {
+  if (g.titled) WriteAll(kOutputFd, std::string_view(g.titleBack, g.titleBackLength));
+  g.titled = 0;
   if (g.onAltScreen || g.rawModes)
     WriteAll(kOutputFd, std::string_view(g.leave, g.onAltScreen ? g.leaveLength : g.releaseLength));
   if (g.rawModes && g.haveShell) tcsetattr(g.ttyFd, TCSANOW, &g.shell);
@@ -186,6 +196,10 @@ Terminal::Terminal() {
   g.leaveLength = std::min(leave.size(), sizeof g.leave);
   g.releaseLength = std::min(renderer_->releaseBytes().size(), g.leaveLength);
   std::memcpy(g.leave, leave.data(), g.leaveLength);
+  const std::string titleBack =
+      caps_.tsl + caps_.fsl + std::string(caps_.titleStack ? kPopTitle : std::string_view());
+  g.titleBackLength = std::min(titleBack.size(), sizeof g.titleBack);
+  std::memcpy(g.titleBack, titleBack.data(), g.titleBackLength);
 
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -203,6 +217,7 @@ Terminal::Terminal() {
 }
 
 Terminal::~Terminal() {
+  restoreTitle();
   if (fullScreen_) leaveFullScreen();
   flush();
   std::size_t i = 0;
@@ -378,6 +393,23 @@ void Terminal::clearScreen() {
   send(caps_.sgr0);
   send(caps_.clear);
   renderer_->cleared();
+}
+
+void Terminal::setTitle(std::string_view text) {
+  if (caps_.tsl.empty() || !outputIsTty_) return;
+  SignalBlock block;
+  if (!g.titled && caps_.titleStack) send(kPushTitle);
+  g.titled = 1;
+  send(caps_.tsl + TitleText(text, utf8_) + caps_.fsl);
+  flush();
+}
+
+void Terminal::restoreTitle() {
+  if (!g.titled) return;
+  SignalBlock block;
+  send(std::string_view(g.titleBack, g.titleBackLength));
+  flush();
+  g.titled = 0;
 }
 
 void Terminal::suspend() {

@@ -70,6 +70,13 @@ class Terminal {
   // kaven's full screen is shown on the shell's screen for a build.
   bool onShellScreen() const { return fullScreen_ && shellScreen_; }
 
+  // The terminal's title says text (where it has a title and standard
+  // output is the terminal); the title it had before the first comes back
+  // with restoreTitle, or else when kaven ends, however it ends.  Where
+  // the terminal keeps no stack of titles, kaven's is cleared instead.
+  void setTitle(std::string_view text);
+  void restoreTitle();
+
   // Stops kaven as Ctrl+Z does; returns after the resume.
   void suspend();
 

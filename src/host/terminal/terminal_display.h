@@ -29,6 +29,8 @@ class TerminalDisplay : public Display {
   void useShellScreen() override;
   void pushTopRowIntoScrollback() override;
   void returnToOwnScreen() override;
+  void showTitle(std::string_view text) override { t_.setTitle(text); }
+  void restoreTitle() override { t_.restoreTitle(); }
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
   // resume into the full screen, the last page is drawn again.
