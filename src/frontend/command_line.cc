@@ -87,6 +87,7 @@ std::string DataFileName(std::string_view word) {
 }
 
 void ReadNamedDataFile(App& app, const std::string& name) {
+  OwnFileAccess own(app.dos);
   const std::string path = app.ProgramDirectory + name + ".LNK";
   const bool exists = FileExists(app.dos, path);
   if (exists) {

@@ -25,6 +25,7 @@ std::string_view LeadingBlanksRemoved(std::string_view tail) {
 // The settings of "linker.lnk", unless the command line read a data file.
 // A failure here is not reported; the settings simply stay as they were.
 void ReadDefaultDataFile(App& app) {
+  OwnFileAccess own(app.dos);
   const std::string name = app.ProgramDirectory + "linker.lnk";
   if (app.DataLoaded || !FileExists(app.dos, name)) return;
   ReadDataFile(app.dos, app.project, name, ReadMode::ExactSize);
@@ -41,6 +42,7 @@ std::string HelpFileName(App& app) {
 }
 
 void ReadHelpFile(App& app) {
+  OwnFileAccess own(app.dos);
   const std::string name = HelpFileName(app);
   if (!FileExists(app.dos, name)) return;
   LoadHelpFile(app, name);

@@ -63,6 +63,7 @@ std::string TrailingBlanksRemoved(const std::string& name) {
 }  // namespace
 
 void ReadDataFileDialog(App& app) {
+  OwnFileAccess own(app.dos);
   const int count = FileCount(app.dos, app.ProgramDirectory + "*.lnk");
   if (count == 0) {
     ShowMessage(app, "No data files found");

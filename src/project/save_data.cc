@@ -43,7 +43,10 @@ void SaveDataFile(App& app) {
   const std::string_view shown = std::string_view(name).substr(0, kWindowInside);
   const int nameCol = 35 + (12 - static_cast<int>(shown.size())) / 2;
   PrintAt(con, shown, 12, nameCol, Attr(c.WindowBoldColor));
-  SaveBlock(app.dos, app.ProgramDirectory + name, &app.project, 45, kSettingCount);
+  {
+    OwnFileAccess own(app.dos);
+    SaveBlock(app.dos, app.ProgramDirectory + name, &app.project, 45, kSettingCount);
+  }
   CloseWindow(con);
   if (ErrorOccurred(app.dos)) ShowMessage(app, ErrorMessage(LastError(app.dos)));
 }
