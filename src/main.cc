@@ -1,9 +1,11 @@
 // kaven: a full-screen front end that builds BASIC programs with BC.EXE and
 // LINK.EXE.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "app/app.h"
+#include "frontend/long_options.h"
 #include "frontend/startup.h"
 #include "frontend/usage.h"
 #include "host/linux_host.h"
@@ -11,8 +13,15 @@
 #include "host/programs/child_signals.h"
 
 int main(int argc, char** argv) {
+  const kaven::LongOptions options =
+      kaven::TakeLongOptions({argv + std::min(argc, 1), argv + argc});
+  if (!options.error.empty()) {
+    std::fputs((options.error + "\n").c_str(), stderr);
+    return 50;
+  }
   if (const std::string info =
-          argc > 1 ? kaven::InfoText(argv[1], kaven::host::OwnDirectoryInUse()) : "";
+          options.rest.empty() ? ""
+                               : kaven::InfoText(options.rest[0], kaven::host::OwnDirectoryInUse());
       !info.empty()) {
     // A help text that never reached its reader is no success.
     if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
@@ -28,8 +37,9 @@ int main(int argc, char** argv) {
   }
   kaven::host::LinuxHost linuxHost(argc, argv);
   kaven::App app(linuxHost.host());
+  app.options.dataDirectory = options.dataDirectory;
   try {
-    return kaven::RunKaven(app, linuxHost.commandTail());
+    return kaven::RunKaven(app, kaven::CommandTail(options.rest));
   } catch (const kaven::host::EndedBySignal& ended) {
     // Everything made for the children is gone by now.
     kaven::host::EndWithSignal(ended.signal);

@@ -79,8 +79,9 @@ void TakeWord(RunOptions& options, CommandLine& line, const std::string& word) {
   throw ProgramEnd{kFailureExit};
 }
 
-// The data file is always one of kaven's own: only the name after the last
-// directory separator or drive colon counts, and its extension is dropped.
+// The data file is always one in the directory of the data files: only the
+// name after the last directory separator or drive colon counts, and its
+// extension is dropped.
 std::string DataFileName(std::string_view word) {
   const std::string_view name = NamePart(word);
   return std::string(name.substr(0, name.find('.')));
@@ -88,7 +89,7 @@ std::string DataFileName(std::string_view word) {
 
 void ReadNamedDataFile(App& app, const std::string& name) {
   OwnFileAccess own(app.dos);
-  const std::string path = app.ProgramDirectory + name + ".LNK";
+  const std::string path = app.dataDirectory() + name + ".LNK";
   const bool exists = FileExists(app.dos, path);
   if (exists) {
     const auto size = FileSize(app.dos, path);

@@ -20,11 +20,14 @@ Switches (upper or lower case):
                  build runs unattended as with /C
   /J n           compile up to n modules at once (n from 1 to 64); the
                  output of each module is shown whole, in list order
+  --data-dir DIR the data files (linker.lnk, those of the switches, F2, F3)
+                 in DIR, not in kaven's own directory
   -h, --help     show this text
   --version      show the version
 
-A data file is always datafile.LNK in kaven's own directory; an extension
-or a directory given with the name is ignored.
+A data file is always datafile.LNK in kaven's own directory (or in the
+directory of --data-dir); an extension or a directory given with the name
+is ignored.
 
 Files kept in kaven's own directory: the directory of the kaven program,
 or for an installed kaven $XDG_DATA_HOME/kaven (~/.local/share/kaven),

@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kNameWidth = 12;
 
-// The names of the data files in kaven's directory, sorted, each padded to
+// The names of the data files in their directory, sorted, each padded to
 // twelve characters.
 std::vector<std::string> DataFileNames(App& app, int count) {
   std::vector<std::string> names(static_cast<size_t>(count), std::string(kNameWidth, ' '));
-  ReadFileNames(app.dos, app.ProgramDirectory + "*.lnk", names);
+  ReadFileNames(app.dos, app.dataDirectory() + "*.lnk", names);
   SortStrings(names, 0, count, false);
   return names;
 }
@@ -64,7 +64,7 @@ std::string TrailingBlanksRemoved(const std::string& name) {
 
 void ReadDataFileDialog(App& app) {
   OwnFileAccess own(app.dos);
-  const int count = FileCount(app.dos, app.ProgramDirectory + "*.lnk");
+  const int count = FileCount(app.dos, app.dataDirectory() + "*.lnk");
   if (count == 0) {
     ShowMessage(app, "No data files found");
     return;
@@ -75,7 +75,7 @@ void ReadDataFileDialog(App& app) {
   CloseWindow(app.console);
   if (picked.key == key::kEsc) return;
 
-  const std::string path = app.ProgramDirectory +
+  const std::string path = app.dataDirectory() +
                            TrailingBlanksRemoved(names[static_cast<size_t>(picked.selection - 1)]);
   ReadDataFile(app.dos, app.project, path, ReadMode::AnySize);
   if (ErrorOccurred(app.dos)) {

@@ -14,6 +14,7 @@ TEST(UsageTest, DashHIsHelpAndNamesTheDirectoryInUse) {
   EXPECT_TRUE(help.starts_with(std::string(kUsage))) << help;
   EXPECT_TRUE(help.ends_with("now: /home/ann/.local/share/kaven/\n")) << help;
   EXPECT_NE(help.find("-h, --help"), std::string::npos);
+  EXPECT_NE(help.find("--data-dir DIR"), std::string::npos);
   EXPECT_EQ(InfoText("--version", "/x/"), "kaven " KAVEN_VERSION "\n");
   // Anything else is the command tail, whose usage line stays as it is.
   for (const char* other : {"-H", "-help", "--h", "-hx", "/h", "/?", "", "-"})
