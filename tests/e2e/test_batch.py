@@ -159,6 +159,15 @@ def test_a_ci_job_builds_from_the_data_file_in_its_checkout(k):
     assert r.returncode == 0, r
     r = run_ci(k, work, "/C", "PROJ")
     assert r.returncode == 50 and "Data file not found" in r.stdout, r
+    # A data file cut short is skipped, and standard error says why the
+    # build then fails its first check.
+    with open(os.path.join(work, "ci", "CUT.LNK"), "wb") as f:
+        f.write(data_file("tools", "PROG")[:300])
+    r = run_ci(k, work, "--data-dir", "ci", "/C", "CUT")
+    assert r.returncode == 50 and r.stdout == "Could not locate BC.EXE\n", r
+    assert r.stderr == ("kaven: %s has 300 bytes, none of the sizes of a data file kaven reads "
+                        "(585, 540 or 408): its settings are not read\n"
+                        % os.path.join(work, "ci", "CUT.LNK")), r.stderr
     # A directory that is not there is one line on standard error.
     r = run_ci(k, work, "--data-dir", "nowhere", "/C", "PROJ")
     assert (r.returncode, r.stdout) == (50, ""), r
