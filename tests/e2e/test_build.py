@@ -129,6 +129,18 @@ def test_a_successful_build_ends_kaven_and_leaves_what_it_wrote_on_the_shells_sc
         assert os.path.exists(os.path.join(d, module + ".OBJ")), module
 
 
+def test_without_an_alternate_screen_the_build_paints_over_kavens_own(k):
+    with type(k)(k.kaven, k.build, term="linux") as run:
+        d = demo(run)
+        run.start(cwd=d)
+        run.wait_for(TITLE)
+        run.keys("Tab")
+        assert run.wait_exit(timeout=30) == 0
+        history = run.history()
+        assert "Written: run file DEMO.EXE" in history, history
+        assert TITLE not in history and "Path to BC.EXE" not in history, history
+
+
 def test_an_unattended_build_ends_with_its_exit_code(k):
     d = demo(k)
     spoil(d, "SQUARES.BAS")

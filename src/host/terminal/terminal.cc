@@ -174,8 +174,12 @@ bool LocaleIsUtf8() {
 // What leaves kaven's full screen for the shell's: the normal screen back,
 // or, on a terminal without an alternate screen, a clear, so that the
 // shell's prompt does not land inside kaven's screen.
+bool HasAlternateScreen(const TerminalCaps& caps) {
+  return !caps.smcup.empty() && !caps.rmcup.empty();
+}
+
 std::string LeaveOwnScreen(const TerminalCaps& caps) {
-  return caps.smcup.empty() || caps.rmcup.empty() ? caps.clear : caps.rmcup;
+  return HasAlternateScreen(caps) ? caps.rmcup : caps.clear;
 }
 
 }  // namespace
@@ -314,6 +318,9 @@ void Terminal::scrollShellScreen() {
   if (!fullScreen_) return;
   SignalBlock block;
   send(caps_.sgr0);
+  // Without an alternate screen the first of a build's screens takes the
+  // place of kaven's own, which is painted over rather than kept.
+  const bool keep = shellScreen_ || HasAlternateScreen(caps_);
   if (!shellScreen_) {
     send(caps_.rmcup);
     g.onAltScreen = 0;
@@ -323,7 +330,7 @@ void Terminal::scrollShellScreen() {
   // (where kaven, the last tool or the shell left it), move the rows down
   // to the cursor's up into the scrollback and none of the blank ones below
   // it, so that the scrollback reads as the output did.
-  send(std::string(static_cast<std::size_t>(rows_), '\n'));
+  if (keep) send(std::string(static_cast<std::size_t>(rows_), '\n'));
   renderer_->forget();
   std::string blanks;
   renderer_->blankRows(0, rows_ - 1, kClearedAttr, blanks);
