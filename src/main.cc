@@ -1,27 +1,26 @@
 // kaven: a full-screen front end that builds BASIC programs with BC.EXE and
 // LINK.EXE.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "app/app.h"
-#include "frontend/long_options.h"
 #include "frontend/startup.h"
 #include "frontend/usage.h"
-#include "host/linux_host.h"
+#include "host/linux/linux_host.h"
 #include "host/linux_system_info.h"
-#include "host/programs/child_signals.h"
+#include "host/processes.h"
+#include "host/processes/child_signals.h"
+#include "programs/host_runner.h"
 
 int main(int argc, char** argv) {
-  const kaven::LongOptions options =
-      kaven::TakeLongOptions({argv + std::min(argc, 1), argv + argc});
-  if (!options.error.empty()) {
-    std::fputs((options.error + "\n").c_str(), stderr);
+  const kaven::Arguments args = kaven::TakeGnuSwitches({argv + 1, argv + argc});
+  if (!args.error.empty()) {
+    std::fputs((args.error + "\n").c_str(), stderr);
     return 50;
   }
-  if (const std::string info =
-          options.rest.empty() ? ""
-                               : kaven::InfoText(options.rest[0], kaven::host::OwnDirectoryInUse());
+  if (const std::string info = !args.words.empty() ? kaven::InfoText(args.words.front(),
+                                                                      kaven::host::OwnDirectoryInUse())
+                                                    : "";
       !info.empty()) {
     // A help text that never reached its reader is no success.
     if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
@@ -35,11 +34,14 @@ int main(int argc, char** argv) {
     std::fputs((refusal + "\n").c_str(), stderr);
     return 50;
   }
-  kaven::host::LinuxHost linuxHost(argc, argv);
-  kaven::App app(linuxHost.host());
-  app.options.dataDirectory = options.dataDirectory;
+  kaven::host::LinuxHost linuxHost(args.words);
+  linuxHost.useMouse(!args.noMouse);
+  kaven::programs::HostProgramRunner programs(
+      {linuxHost.processes(), linuxHost.hostFiles(), linuxHost.host().files});
+  kaven::App app(linuxHost.host(), programs);
+  app.options.dataDirectory = args.dataDirectory;
   try {
-    return kaven::RunKaven(app, kaven::CommandTail(options.rest));
+    return kaven::RunKaven(app, linuxHost.commandTail());
   } catch (const kaven::host::EndedBySignal& ended) {
     // Everything made for the children is gone by now.
     kaven::host::EndWithSignal(ended.signal);

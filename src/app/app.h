@@ -1,8 +1,8 @@
-// The run-wide state of one kaven program: the host it runs on, the console,
-// the DOS services with their shared error number, the settings, the live
-// colours, the flags, the help pages, the program's directory and that of
-// the data files.  Tests run
-// as many of these side by side as they like.
+// The run-wide state of one kaven program: the host it runs on, the runner
+// of its child programs, the console, the DOS services with their shared
+// error number, the settings, the live colours, the flags, the help pages,
+// the program's directory and that of the data files.  Tests run as many of
+// these side by side as they like.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "dos/files.h"
 #include "host/host.h"
+#include "programs/program_runner.h"
 #include "records/config_record.h"
 #include "records/project_data.h"
 
@@ -35,10 +36,14 @@ struct RunOptions {
 };
 
 struct App {
-  explicit App(host::Host& h)
-      : host(h), console(h.display, h.keys, h.clock, h.speaker, h.out), dos(h.files, h.system) {}
+  App(host::Host& h, programs::ProgramRunner& runner)
+      : host(h),
+        programs(runner),
+        console(h.display, h.keys, h.clock, h.speaker, h.out),
+        dos(h.files, h.system) {}
 
   host::Host& host;
+  programs::ProgramRunner& programs;
   Console console;
   Dos dos;
 

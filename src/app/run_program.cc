@@ -7,14 +7,20 @@ namespace kaven {
 namespace {
 
 // The command is the program's file name up to the first blank, and the
-// argument text after that blank.  The name is the program file itself: no
-// search path and no default extension; no name gives no program.
-host::Command Resolve(App& app, std::string_view command) {
-  const std::size_t blank = command.find(' ');
-  const std::string_view name = command.substr(0, blank);
+// argument text after that blank.
+programs::Command CommandOfLine(std::string_view line) {
+  const std::size_t blank = line.find(' ');
   const std::string_view arguments =
-      blank == std::string_view::npos ? std::string_view() : command.substr(blank + 1);
-  return {name.empty() ? std::string() : app.dos.fs.hostPath(name), std::string(arguments)};
+      blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+  return {std::string(line.substr(0, blank)), programs::WordsOfText(arguments)};
+}
+
+// The program's name is the program file itself: no search path and no
+// default extension; no name gives no program.
+programs::Command Resolved(App& app, const programs::Command& command) {
+  programs::Command resolved = command;
+  if (!command.program.empty()) resolved.program = app.dos.fs.hostPath(command.program);
+  return resolved;
 }
 
 // A child gets the terminal with the cursor shown where the page has it
@@ -42,9 +48,10 @@ class HandOver {
 
 // The children get the terminal with the page as kaven last drew it, and
 // kaven takes it back whenever it tells the caller something.
-class OnKavensScreen : public host::BatchObserver {
+class OnKavensScreen : public programs::RunObserver {
  public:
-  OnKavensScreen(App& app, host::BatchObserver& inner) : app_(app), inner_(inner), handOver_(app) {}
+  OnKavensScreen(App& app, programs::RunObserver& inner)
+      : inner_(inner), handOver_(app) {}
   ~OnKavensScreen() override { take(); }
 
   void starting(std::size_t i) override {
@@ -75,8 +82,7 @@ class OnKavensScreen : public host::BatchObserver {
     released_ = true;
   }
 
-  App& app_;
-  host::BatchObserver& inner_;
+  programs::RunObserver& inner_;
   HandOver handOver_;
   bool released_ = false;
 };
@@ -84,25 +90,26 @@ class OnKavensScreen : public host::BatchObserver {
 }  // namespace
 
 int RunProgram(App& app, std::string_view command) {
-  const host::Command resolved = Resolve(app, command);
-  if (resolved.program.empty()) return host::child_status::kNotStarted;
+  return RunCommand(app, CommandOfLine(command));
+}
+
+int RunCommand(App& app, const programs::Command& command) {
+  if (command.program.empty()) return programs::child_status::kNotStarted;
+  const programs::Command resolved = Resolved(app, command);
   HandOver handOver(app);
   handOver.give();
-  const int status = app.host.programs.run(resolved.program, resolved.arguments);
+  const int status = app.programs.run(resolved);
   handOver.take();
   return status;
 }
 
-void RunPrograms(App& app, std::span<const ProgramCall> calls, const host::BatchOptions& options,
-                 host::BatchObserver& observer) {
-  std::vector<host::Command> commands;
-  commands.reserve(calls.size());
-  for (const ProgramCall& call : calls) {
-    commands.push_back(Resolve(app, call.command));
-    commands.back().afterAll = call.afterAll;
-  }
+void RunPrograms(App& app, std::span<const programs::Command> commands,
+                 const programs::RunOptions& options, programs::RunObserver& observer) {
+  std::vector<programs::Command> resolved;
+  resolved.reserve(commands.size());
+  for (const programs::Command& command : commands) resolved.push_back(Resolved(app, command));
   OnKavensScreen screen(app, observer);
-  app.host.programs.runBatch(commands, options, screen);
+  app.programs.runList(resolved, options, screen);
 }
 
 }  // namespace kaven

@@ -6,26 +6,26 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "host/process_runner.h"
+#include "programs/program_runner.h"
 
 namespace kaven {
 
-// 0: ended normally with exit code 0; type x 256 + exit code otherwise (type
-// 1 for an interrupt, 2 for any other signal); -1 when nothing was started.
+// Runs the program of a DOS command line: its file name up to the first
+// blank, and the argument text after that blank as its words.  0: ended
+// normally with exit code 0; type x 256 + exit code otherwise (type 1 for
+// an interrupt, 2 for any other signal); -1 when nothing was started.
 // After every child kaven is on its own full screen again before it draws.
 [[nodiscard]] int RunProgram(App& app, std::string_view command);
 
-// One command line of a batch.
-struct ProgramCall {
-  std::string command;
-  bool afterAll = false;  // as host::Command
-};
+// Runs the command, whose program is named by its DOS path, as RunProgram
+// runs a command line's.
+[[nodiscard]] int RunCommand(App& app, const programs::Command& command);
 
-// Runs the command lines as one batch on the host, each program resolved as
-// RunProgram resolves it.  The observer is always called with the display
-// kaven's own; what it draws is shown before the next child gets the
-// terminal.
-void RunPrograms(App& app, std::span<const ProgramCall> calls, const host::BatchOptions& options,
-                 host::BatchObserver& observer);
+// Runs the commands as one list, each program named by its DOS path and
+// resolved as RunProgram resolves it.  The observer is always called with
+// the display kaven's own; what it draws is shown before the next child
+// gets the terminal.
+void RunPrograms(App& app, std::span<const programs::Command> commands,
+                 const programs::RunOptions& options, programs::RunObserver& observer);
 
 }  // namespace kaven

@@ -18,22 +18,22 @@ constexpr int kNotRun = -2;  // no status: the command never started
 // The build's tools as they run: each module told in list order as its turn
 // comes (ModuleOutputs), the link as it starts, the archive bit of each
 // module that compiled, and every status.
-class ToolRun : public host::BatchObserver {
+class ToolRun : public programs::RunObserver {
  public:
   ToolRun(App& app, const BuildState& build, std::vector<PendingModule> pending, bool withLink,
           BuildReport& report)
       : app_(app), pending_(std::move(pending)), report_(report), outputs_(report, pending_) {
     for (const PendingModule& module : pending_)
-      calls_.push_back({CompileCommand(app, build, module.entry)});
-    if (withLink) calls_.push_back({LinkCommand(build), /*afterAll=*/true});
+      calls_.push_back(CompileCommand(app, build, module.entry));
+    if (withLink) calls_.push_back(LinkCommand(app.project, build));
     statuses_.assign(calls_.size(), kNotRun);
   }
 
-  const std::vector<ProgramCall>& calls() const { return calls_; }
+  const std::vector<programs::Command>& calls() const { return calls_; }
   bool isLink(std::size_t i) const { return i >= pending_.size(); }
 
   // One compile at a time, a native compiler writes on the terminal itself.
-  host::BatchOptions options() const {
+  programs::RunOptions options() const {
     return {.jobs = app_.options.jobs, .keepOutputApart = app_.options.jobs > 1};
   }
 
@@ -72,7 +72,7 @@ class ToolRun : public host::BatchObserver {
   App& app_;
   std::vector<PendingModule> pending_;
   BuildReport& report_;
-  std::vector<ProgramCall> calls_;
+  std::vector<programs::Command> calls_;
   std::vector<int> statuses_;
   ModuleOutputs outputs_;
 };

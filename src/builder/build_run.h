@@ -9,8 +9,8 @@
 namespace kaven {
 
 // Compiles what needs it and, unless compile-only, links.  The response
-// file is written before the run starts, so that the link can be part of
-// the same run as the compiles (a DOS linker in the same DOSBox session); a
+// file is written before the run starts, so that the link can run in the
+// same run as the compiles (a DOS linker in the same DOSBox session); a
 // response file that cannot be written then is written once more, and told
 // of, after the compiles, as the link phase on its own does.
 BuildResult RunBuild(App& app, const BuildState& build, BuildReport& report);

@@ -43,9 +43,10 @@ std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build) {
   return pending;
 }
 
-std::string CompileCommand(const App& app, const BuildState& build, const std::string& entry) {
-  return build.compilerPrefix + "BC.EXE " + entry + Trim(app.project[CompilerSwitches].view()) +
-         ";";
+programs::Command CompileCommand(const App& app, const BuildState& build,
+                                 const std::string& entry) {
+  return {build.compilerPrefix + "BC.EXE",
+          {{entry, true}, {Trim(app.project[CompilerSwitches].view()) + ";", false}}};
 }
 
 }  // namespace kaven

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "builder/build_report.h"
 #include "builder/build_state.h"
+#include "programs/program_runner.h"
 
 namespace kaven {
 
@@ -23,8 +24,9 @@ struct PendingModule {
 // The modules that need compiling, in list order: the archive bit of the
 // source is set, or the object file is not in the current directory.
 std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build);
-// "BC.EXE " + module + switches + ";" behind the compiler's directory.
-std::string CompileCommand(const App& app, const BuildState& build, const std::string& entry);
+// BC.EXE behind the compiler's directory, given the module (a path word)
+// and then, with no blank between them, the switches and ";".
+programs::Command CompileCommand(const App& app, const BuildState& build, const std::string& entry);
 
 // The failure of a compile that ended with a status other than 0: the
 // termination type x 256 + the exit code of a compiler that ran, or below 0

@@ -69,8 +69,14 @@ void ResponseFileGuard::remove() {
   lock_ = -1;
 }
 
-std::string LinkCommand(const BuildState& build) {
-  return build.linkerPrefix + "LINK.EXE @" + std::string(kResponseFile);
+programs::Command LinkCommand(const ProjectData& project, const BuildState& build) {
+  programs::Command link{build.linkerPrefix + "LINK.EXE", {{"@" + std::string(kResponseFile)}}};
+  link.afterAll = true;
+  link.dosCheck = [lines =
+                       ResponseFileLines(project, build.modules)](const programs::DosReach& reach) {
+    return ResponseFileProblem(lines, reach);
+  };
+  return link;
 }
 
 BuildResult EndLink(BuildReport& report, int status) {
@@ -85,7 +91,7 @@ BuildResult LinkProgram(App& app, const BuildState& build, BuildReport& report) 
   if (const int error = responseFile.write(app, build, report); error != 0)
     return Fail(report, {BuildFailure::Kind::ResponseFileUnwritten, ErrorMessage(error)});
   report.linkStarted();
-  const int status = RunProgram(app, LinkCommand(build));
+  const int status = RunCommand(app, LinkCommand(app.project, build));
   responseFile.remove();
   return EndLink(report, status);
 }

@@ -6,13 +6,14 @@
 #include "app/app.h"
 #include "builder/build_report.h"
 #include "builder/build_state.h"
+#include "programs/program_runner.h"
 
 namespace kaven {
 
 // The response file "linktemp" in the current directory, from its writing
 // on: made anew under an advisory lock that keeps every other build in this
 // directory away from it, and deleted with its lock when the guard goes,
-// however the build ends (a failed compile, a signal).
+// however the build ends (a failed compile, a stopped run, a signal).
 class ResponseFileGuard {
  public:
   explicit ResponseFileGuard(Dos& dos) : dos_(dos) {}
@@ -33,8 +34,10 @@ class ResponseFileGuard {
   Dos& dos_;
   int lock_ = -1;
 };
-// "LINK.EXE @linktemp" behind the linker's directory.
-std::string LinkCommand(const BuildState& build);
+// LINK.EXE behind the linker's directory, given "@linktemp", after every
+// compile; a DOS linker starts only once DOS can reach every path of the
+// response file.
+programs::Command LinkCommand(const ProjectData& project, const BuildState& build);
 // What the linker's status makes of the build: a linker that failed is
 // told to report.
 BuildResult EndLink(BuildReport& report, int status);

@@ -7,6 +7,7 @@
 #include "builder/build_state.h"
 #include "dos/dos_path.h"
 #include "dos/text_utils.h"
+#include "programs/dos_naming.h"
 
 namespace kaven {
 namespace {
@@ -43,7 +44,54 @@ std::vector<std::string> ObjectLines(const ProjectData& project,
   return lines;
 }
 
+// The answers of the response file, in order: objects (the modules, then
+// the stubs: a module is named without its directory), the run file, the
+// map file, the libraries.
+std::string SettingOfAnswer(int answer) {
+  switch (answer) {
+    case 0: return "the path to stub files or the stub files to add";
+    case 1: return "the run-time file name";
+    case 2: return "the map file";
+    default: return "the path to library files or the libraries to link with";
+  }
+}
+
+std::string WhatOfAnswer(int answer) {
+  switch (answer) {
+    case 0: return "stub file";
+    case 1: return "run file";
+    case 2: return "map file";
+    default: return "library";
+  }
+}
+
+std::string LineProblem(std::string_view line, int answer, const programs::DosReach& reach) {
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = line.find_first_of(programs::kDosWordBreaks, start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view word = line.substr(start, end - start);
+    start = end + 1;
+    if (!programs::LooksLikeDosPath(word)) continue;
+    if (const std::string problem = reach.problem(word); !problem.empty())
+      return "the " + WhatOfAnswer(answer) + " " + std::string(word) +
+             " in the response file cannot be reached in DOS (" + problem + "); set " +
+             SettingOfAnswer(answer) + " to a path DOS can name";
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string ResponseFileProblem(const std::vector<std::string>& lines,
+                                const programs::DosReach& reach) {
+  int answer = 0;
+  for (const std::string& line : lines) {
+    if (std::string problem = LineProblem(line, answer, reach); !problem.empty()) return problem;
+    if (!line.ends_with('+')) ++answer;
+  }
+  return "";
+}
 
 std::vector<std::string> NameLines(std::string_view list, std::string_view prefix,
                                    PrefixOn prefixOn) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "programs/program_runner.h"
 #include "records/project_data.h"
 
 namespace kaven {
@@ -17,6 +18,13 @@ inline constexpr std::string_view kResponseFile = "linktemp";
 // the libraries and a closing empty line.
 std::vector<std::string> ResponseFileLines(const ProjectData& project,
                                            const std::vector<std::string>& modules);
+
+// Why a DOS linker given the response file of these lines could not reach a
+// path in it, naming the setting the path came from, or "" when DOS
+// reaches every one: the file is handed over byte for byte, and nothing in
+// it can be aliased.
+std::string ResponseFileProblem(const std::vector<std::string>& lines,
+                                const programs::DosReach& reach);
 
 // Where a list's directory prefix goes: on its words as they are split (the
 // stubs), or on its names as they are written (the libraries), after the

@@ -1,12 +1,12 @@
-// Everything kaven needs from the machine it runs on, in one bundle.  The
-// terminal program and each test build their own.
+// What the run-wide App reaches of the machine it runs on, in one bundle.
+// The terminal program and each test build their own.  Child processes and
+// files by host path are the programs layer's (processes.h, host_files.h).
 #pragma once
 
 #include "host/clock.h"
 #include "host/display.h"
 #include "host/file_system.h"
 #include "host/key_source.h"
-#include "host/process_runner.h"
 #include "host/speaker.h"
 #include "host/system_info.h"
 #include "host/text_output.h"
@@ -21,7 +21,6 @@ struct Host {
   TextOutput& out;
   SystemInfo& system;
   FileSystem& files;
-  ProcessRunner& programs;
 };
 
 }  // namespace kaven::host

@@ -75,8 +75,8 @@ void ReadDataFileDialog(App& app) {
   CloseWindow(app.console);
   if (picked.key == key::kEsc) return;
 
-  const std::string path = app.dataDirectory() +
-                           TrailingBlanksRemoved(names[static_cast<size_t>(picked.selection - 1)]);
+  const std::string path =
+      app.dataDirectory() + TrailingBlanksRemoved(names[static_cast<size_t>(picked.selection - 1)]);
   ReadDataFile(app.dos, app.project, path, ReadMode::AnySize);
   if (ErrorOccurred(app.dos)) {
     ShowMessage(app, ErrorMessage(LastError(app.dos)));

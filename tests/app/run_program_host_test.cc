@@ -5,9 +5,8 @@
 #include <string>
 
 #include "app/run_program.h"
-#include "host/files/posix_file_system.h"
-#include "host/programs/posix_process_runner.h"
 #include "support/headless_app.h"
+#include "support/real_programs.h"
 #include "support/temp_dir.h"
 
 namespace kaven {
@@ -22,9 +21,8 @@ TEST(RunProgram, ADosNameStartsTheHostProgramFile) {
             "#!/bin/sh\n{ printf '%s:' \"$0\"; for a; do printf '[%s]' \"$a\"; done; } > '" +
                 (dir.path() / "args").string() + "'\nexit \"$1\"\n");
   std::filesystem::permissions(dir.path() / "tools/report.sh", std::filesystem::perms::owner_all);
-  host::PosixFileSystem files;
-  host::PosixProcessRunner programs;
-  test::HeadlessApp headless(files, programs);
+  test::RealPrograms real;
+  test::HeadlessApp headless(real.files, real.programs);
   App& app = headless.app;
   const std::string full = (dir.path() / "tools/report.sh").string();
 

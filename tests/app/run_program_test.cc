@@ -63,8 +63,8 @@ struct Fixture {
   host::FixedSystem system;
   PrefixFiles files{events};
   NotingRunner programs{events};
-  host::Host host{display, keys, clock, speaker, out, system, files, programs};
-  App app{host};
+  host::Host host{display, keys, clock, speaker, out, system, files};
+  App app{host, programs};
 };
 
 struct CommandCase {
@@ -152,8 +152,8 @@ TEST(RunProgram, AChildStartsWithTheCursorShownAtTheTopOfTheClearedScreen) {
   };
   check([](App& app) { EXPECT_EQ(RunProgram(app, "C:\\EDIT.EXE"), 0); });
   check([](App& app) {
-    const ProgramCall calls[] = {{"BC.EXE A.BAS;"}, {"BC.EXE B.BAS;"}};
-    struct Quiet : host::BatchObserver {
+    const programs::Command calls[] = {{"BC.EXE", {{"A.BAS;"}}}, {"BC.EXE", {{"B.BAS;"}}}};
+    struct Quiet : programs::RunObserver {
       void starting(std::size_t) override {}
       void output(std::size_t, std::string_view) override {}
       bool ended(std::size_t, int) override { return true; }

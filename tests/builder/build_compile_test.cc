@@ -7,7 +7,7 @@
 
 #include "build_fixture.h"
 #include "dos/text_utils.h"
-#include "host/programs/posix_process_runner.h"
+#include "support/real_programs.h"
 
 namespace kaven {
 namespace {
@@ -67,11 +67,12 @@ TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
 // read the old text, so the module compiles again next time.  A source that
 // stays as it was is marked compiled.
 TEST_F(CompileTest, AnEditSavedDuringItsCompileIsCompiledNextTime) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   tools.onRun = [this](const test::FakeRunner::Run& run) {
     if (run.arguments.starts_with("SRC\\UTIL.BAS")) dir.write("SRC/UTIL.BAS", "util, edit\r\n");
   };
   Build();
-  if (ArchiveSet("SRC\\PROG.BAS")) GTEST_SKIP() << "no extended attributes on this file system";
+  EXPECT_FALSE(ArchiveSet("SRC\\PROG.BAS"));
   EXPECT_TRUE(ArchiveSet("SRC\\UTIL.BAS"));
   EXPECT_FALSE(ArchiveSet("LIB\\EXTRA.BAS"));
 
@@ -86,8 +87,9 @@ TEST_F(CompileTest, AnEditSavedDuringItsCompileIsCompiledNextTime) {
 // attributes (cp -a, rsync -aX, tar --xattrs) carries the old mark; it is a
 // new file all the same and compiles again.
 TEST_F(CompileTest, ASourceRestoredWithItsTimesAndMarkCompilesAgain) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   Build();
-  if (ArchiveSet("SRC\\UTIL.BAS")) GTEST_SKIP() << "no extended attributes on this file system";
+  ASSERT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
   const std::string util = (dir.path() / "SRC" / "UTIL.BAS").string();
   const std::string restore =
       "cp -a " + util + " " + util + ".kept && mv " + util + ".kept " + util;
@@ -156,6 +158,11 @@ TEST_F(CompileTest, TheCommandCarriesTheSwitchesRightAfterTheModule) {
   Build();
   EXPECT_EQ(tools.Compiled(),
             (Lines{"SRC\\PROG.BAS/O /E;", "SRC\\UTIL.BAS/O /E;", "LIB\\EXTRA.BAS/O /E;"}));
+  // The module is one path word, whatever it holds; the switches are text.
+  const std::vector<programs::Word>& words = tools.runs.at(0).words;
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_TRUE(words[0].isPath && words[0].text == "SRC\\PROG.BAS");
+  EXPECT_TRUE(!words[1].isPath && words[1].text == "/O /E;");
 }
 
 TEST_F(CompileTest, ABlankCompilerPathRunsTheCompilerOfTheCurrentDirectory) {
@@ -285,9 +292,8 @@ TEST(CompilerThatDoesNotStart, IsAFailedModuleOnTheRealHost) {
   const test::ChangeDir here(dir.path());
   dir.write("TOOLS/BC.EXE", "not a program\n");  // and not executable either
   dir.write("SRC/PROG.BAS", "PRINT\r\n");
-  host::PosixFileSystem files;
-  host::PosixProcessRunner programs;
-  test::HeadlessApp h(files, programs);
+  test::RealPrograms real;
+  test::HeadlessApp h(real.files, real.programs);
   h.app.project[CompilerPath].assign("TOOLS");
   h.app.project[SourcePath].assign("SRC");
   h.app.project[SourceFile].assign("PROG");

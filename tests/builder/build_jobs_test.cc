@@ -62,8 +62,9 @@ TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
   EXPECT_EQ(Compiled(), kModules);
   EXPECT_EQ(tools.Linked(), Lines{"@linktemp"});
   EXPECT_EQ(tools.runs.back().tool(), "LINK.EXE");
-  if (ArchiveSet(Source("A"))) GTEST_SKIP() << "no extended attributes on this file system";
-  EXPECT_EQ(ArchiveBits(), "......");
+  if (dir.keepsExtendedAttributes()) {
+    EXPECT_EQ(ArchiveBits(), "......");
+  }
 
   for (const std::string& m : kModules) std::filesystem::remove(dir.path() / (m + ".OBJ"));
   h.out.text.clear();

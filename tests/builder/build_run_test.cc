@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "host/programs/child_signals.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {
@@ -25,13 +25,13 @@ struct BuildRunTest : test::BuildFixture {
 
 TEST_F(BuildRunTest, CompilesAndLinkAreOneRunWithTheLinkAfterAll) {
   EXPECT_EQ(BatchBuild(), 0);
-  ASSERT_EQ(tools.batches.size(), 1u);
-  const auto& run = tools.batches[0];
+  ASSERT_EQ(tools.lists.size(), 1u);
+  const auto& run = tools.lists[0];
   ASSERT_EQ(run.size(), 3u);
   EXPECT_FALSE(run[0].afterAll);
   EXPECT_FALSE(run[1].afterAll);
   EXPECT_TRUE(run[2].afterAll);
-  EXPECT_EQ(run[2].arguments, "@linktemp");
+  EXPECT_EQ(run[2].tail(), "@linktemp");
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{true, true, true}));
   EXPECT_NE(tools.responseFile.find("PROG+\r\nUTIL"), std::string::npos) << tools.responseFile;
   EXPECT_FALSE(dir.exists("linktemp"));
@@ -40,8 +40,8 @@ TEST_F(BuildRunTest, CompilesAndLinkAreOneRunWithTheLinkAfterAll) {
 TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
   app.options.compileOnly = true;
   EXPECT_EQ(BatchBuild(), 0);
-  ASSERT_EQ(tools.batches.size(), 1u);
-  EXPECT_EQ(tools.batches[0].size(), 2u);
+  ASSERT_EQ(tools.lists.size(), 1u);
+  EXPECT_EQ(tools.lists[0].size(), 2u);
   EXPECT_EQ(linktempAtRun, (std::vector<bool>{false, false}));
   EXPECT_EQ(result, BuildResult::CompiledOnly);
 }

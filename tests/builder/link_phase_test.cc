@@ -9,7 +9,7 @@
 #include "app/main_screen.h"
 #include "build_fixture.h"
 #include "dos/text_utils.h"
-#include "host/programs/child_signals.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {

@@ -10,7 +10,6 @@ import shutil
 import signal
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kaventerm import run_tests  # noqa: E402
@@ -112,15 +111,14 @@ def compiler_message_stays_under_the_status_line(k, p):
 
 
 def ctrl_c_breaks_off_a_hanging_compiler(k, p):
-    # The runs' private directories go below the project, where the test
-    # sees the compiler start: its output file appears, it writes its line
-    # and hangs at once.
-    k.start(["/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+    k.start(["/L", "PROJ"], cwd=p.path("WORK"))
     k.wait_for("Morvath Version")
     k.keys("Tab")
     k.wait_for("Module name: " + p.module("UTIL.BAS"), DOSBOX_RUN)
-    k.wait_until(lambda: glob.glob(p.path("KV*/O*.TXT")), "the compiler to start", DOSBOX_RUN)
-    time.sleep(0.5)
+    # The compiler has written its line (DOSBox holds it in a buffer) once
+    # its mark is there: it hangs then.
+    k.wait_until(lambda: os.path.exists(p.path("WORK/HANGING")), "the compiler's mark",
+                 DOSBOX_RUN)
     k.keys("C-c")
     k.wait_at(25, 14, "User abort  - press any key", DOSBOX_RUN)
     # What it wrote before the interrupt, after the terminal's echo of it.
@@ -215,7 +213,7 @@ test_compiler_message_stays_under_the_status_line = with_project(
     "SAY UTIL.BAS(1) : error 7: Syntax error\r\nEXIT 3\r\n",
     compiler_message_stays_under_the_status_line)
 test_ctrl_c_breaks_off_a_hanging_compiler = with_project(
-    "SAY still going\r\nHANG\r\n", ctrl_c_breaks_off_a_hanging_compiler)
+    "SAY still going\r\nMARK HANGING\r\nHANG\r\n", ctrl_c_breaks_off_a_hanging_compiler)
 
 test_long_output_stays_in_the_scrollback = with_project(
     "".join("SAY util line %d\r\n" % n for n in range(1, 41)),

@@ -4,7 +4,6 @@ in the same order, unattended and on the main screen."""
 
 import glob
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -86,34 +85,87 @@ def test_a_build_with_jobs_on_the_main_screen_shows_the_serial_screens(k):
     assert "error: line refused" in got, got
 
 
-def hanging_project(k, modules):
-    """A program of modules whose compiler says so and then hangs; its data
-    file is kaven's default one and HANG.LNK.  The pattern that finds the
-    compilers' processes."""
-    program = k.program_dir()
-    tools, source = os.path.join(k.tmp, "tools"), os.path.join(k.tmp, "src")
-    os.makedirs(tools)
-    os.makedirs(source)
-    for name in ("BC.EXE", "LINK.EXE"):
-        with open(os.path.join(tools, name), "w") as f:
-            f.write("#!/bin/sh\necho \"compiling $1\"\nexec sleep 619\n")
-        os.chmod(os.path.join(tools, name), 0o755)
-    with open(os.path.join(source, "HANG.MAK"), "w") as f:
-        f.write("".join("M%d.BAS\r\n" % i for i in range(modules)))
-    for i in range(modules):
-        with open(os.path.join(source, "M%d.BAS" % i), "w") as f:
-            f.write("PRINT %d\r\n" % i)
-    fields = ["C:" + tools, "C:" + tools, "C:" + source] + [""] * 8 + ["HANG", ""]
-    data = b"".join(v.encode().ljust(45) for v in fields)
-    for name in ("linker.lnk", "HANG.LNK"):
-        with open(os.path.join(program, name), "wb") as f:
-            f.write(data)
-    return "sleep 619"
+# The stand-in compiler: it notes its process id in running/, waits until
+# as many compilers as the test asks for have done so, notes in saw/ how
+# many it saw running (the note put there whole), says so and hangs.  The
+# linker only hangs.
+COMPILER = """#!/bin/sh
+running=%(dir)s/running
+echo "$1" > "$running/$$"
+while [ "$(ls "$running" | wc -l)" -lt %(together)d ]; do sleep 0.02; done
+ls "$running" | wc -l > "%(dir)s/$$" && mv "%(dir)s/$$" "%(dir)s/saw/$$"
+echo "compiling $1"
+exec sleep 619
+"""
 
 
-def running(pattern):
-    return subprocess.run(["pgrep", "-f", pattern], capture_output=True,
-                          text=True).stdout.split()
+class HangingProject:
+    """A program of modules built by the stand-in compiler, which hangs once
+    `together` of them run at once; its data file is kaven's default one and
+    HANG.LNK."""
+
+    def __init__(self, k, modules, together):
+        self.dir = os.path.join(k.tmp, "compilers")
+        self.together = together
+        program = k.program_dir()
+        tools, source = os.path.join(k.tmp, "tools"), os.path.join(k.tmp, "src")
+        for d in (tools, source, self.path("running"), self.path("saw")):
+            os.makedirs(d)
+        scripts = {"BC.EXE": COMPILER % {"dir": self.dir, "together": together},
+                   "LINK.EXE": "#!/bin/sh\nexec sleep 619\n"}
+        for name, script in scripts.items():
+            with open(os.path.join(tools, name), "w") as f:
+                f.write(script)
+            os.chmod(os.path.join(tools, name), 0o755)
+        with open(os.path.join(source, "HANG.MAK"), "w") as f:
+            f.write("".join("M%d.BAS\r\n" % i for i in range(modules)))
+        for i in range(modules):
+            with open(os.path.join(source, "M%d.BAS" % i), "w") as f:
+                f.write("PRINT %d\r\n" % i)
+        # Relative to the directory kaven is started in: short whatever
+        # the temporary directory's path.
+        fields = ["tools", "tools", "src"] + [""] * 8 + ["HANG", ""]
+        data = b"".join(v.encode().ljust(45) for v in fields)
+        for name in ("linker.lnk", "HANG.LNK"):
+            with open(os.path.join(program, name), "wb") as f:
+                f.write(data)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def compilers(self):
+        """The process ids of the compilers started so far."""
+        return [int(p) for p in os.listdir(self.path("running"))]
+
+    def all_saw(self):
+        """Whether `together` compilers each saw `together` running, with no
+        other compiler started."""
+        saw = os.listdir(self.path("saw"))
+        if len(saw) < self.together:
+            return False
+        for name in saw:
+            with open(os.path.join(self.path("saw"), name)) as f:
+                assert int(f.read()) == self.together, (name, self.together)
+        assert len(self.compilers()) == self.together, self.compilers()
+        return True
+
+    def wait_running(self, k):
+        # However long the machine takes to start them: the compilers tell
+        # that they overlapped, not the clock.
+        k.wait_until(self.all_saw, "%d compilers, each seeing the others running"
+                     % self.together, timeout=120)
+
+    def none_running(self):
+        return not any(_alive(pid) for pid in self.compilers())
+
+
+def _alive(pid):
+    """Whether the process runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 def test_ctrl_c_ends_every_running_compiler(k):
@@ -121,23 +173,25 @@ def test_ctrl_c_ends_every_running_compiler(k):
     # code: the message and the compilers' end tell.
     # Unattended: four compilers at once, one Ctrl+C, the batch's message.
     with KavenTerm(k.kaven, build=k.build) as batch:
-        pattern = hanging_project(batch, 6)
+        project = HangingProject(batch, 6, together=4)
         batch.start(args=["/J", "4", "/C", "HANG"], cwd=batch.tmp)
-        batch.wait_until(lambda: len(running(pattern)) == 4, "four compilers at once")
+        project.wait_running(batch)
         batch.keys("C-c")
         screen = batch.wait_for("Batch aborted by user")
         # Only the first module's output: the others were not its turn yet.
         assert screen.count("compiling ") == 1 and "M0.BAS" in screen, screen
-        batch.wait_until(lambda: not running(pattern), "every compiler to end")
+        batch.wait_until(project.none_running, "every compiler to end")
+        assert len(project.compilers()) == 4, "a module started after the interrupt"
     # On the main screen: the status line of the serial build.
-    pattern = hanging_project(k, 6)
+    project = HangingProject(k, 6, together=3)
     k.start(args=["/J", "3"], cwd=k.tmp)
     k.wait_for(TITLE)
     k.keys("Tab")
-    k.wait_until(lambda: len(running(pattern)) == 3, "three compilers at once")
+    project.wait_running(k)
     k.keys("C-c")
     k.wait_at(25, 14, "User abort  - press any key")
-    assert not running(pattern)
+    assert project.none_running()
+    assert len(project.compilers()) == 3, "a module started after the interrupt"
     assert k.row(1).startswith("Module name: "), k.text()
     assert "compiling " in k.row(3), k.text()
     k.keys("x")

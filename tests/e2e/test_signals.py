@@ -82,7 +82,8 @@ def test_a_compiler_killed_with_sigkill_is_a_failed_module(k):
     with open(os.path.join(source, "HANG.BAS"), "w") as f:
         f.write("PRINT 1\r\n")
     with open(os.path.join(program, "linker.lnk"), "wb") as f:
-        f.write(data_file(s1="C:" + tools, s2="C:" + tools, s3="C:" + source, s12="HANG"))
+        # Relative to the directory kaven starts in: short wherever it is.
+        f.write(data_file(s1="tools", s2="tools", s3="src", s12="HANG"))
     k.start(before=BEFORE, cwd=k.tmp)
     k.wait_for(TITLE)
     k.keys("Tab")

@@ -192,7 +192,7 @@ TEST(BatchModeTest, DashHPrintsTheHelp) {
   f.run({"--help"});
   const std::string help = f.output;
   EXPECT_EQ(f.exitCode, 0);
-  EXPECT_TRUE(help.ends_with("now: " + (f.dir.path() / "prog").string() + "/\n")) << help;
+  EXPECT_TRUE(help.ends_with("now:\n  " + (f.dir.path() / "prog").string() + "/\n")) << help;
   f.run({"-h"});
   EXPECT_EQ(f.exitCode, 0);
   EXPECT_EQ(f.output, help);

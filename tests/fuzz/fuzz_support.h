@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/files/posix_file_system.h"
-#include "host/process_runner.h"
+#include "programs/program_runner.h"
 #include "support/fake_runner.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"

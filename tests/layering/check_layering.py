@@ -15,7 +15,7 @@ import tempfile
 # Bottom-up; folders on one layer do not include each other.
 LAYERS = [
     ["host"],
-    ["console", "dos"],
+    ["console", "dos", "programs"],
     ["records"],
     ["app"],
     ["project", "builder", "appearance"],
@@ -76,6 +76,8 @@ def self_test():
         "host/a.h": "#include <unistd.h>\n",
         "dos/b.h": '#include "host/a.h"\n#include <vector>\n',
         "dos/bad_os.cc": "#include <sys/stat.h>\n",
+        "programs/i.cc": '#include "host/a.h"\n',
+        "programs/bad_os.cc": "#include <poll.h>\n",
         "console/bad_sibling.cc": '#include "dos/b.h"\n',
         "records/bad_up.cc": '#include "app/c.h"\n',
         "app/c.h": '#include "records/d.h"\n',
@@ -93,7 +95,7 @@ def self_test():
                 f.write(text)
         got = sorted(p.split(":", 1)[0] for p in problems(src))
     want = ["app/bad_relative.cc", "builder/f.h", "console/bad_sibling.cc", "dos/bad_os.cc",
-            "records/bad_up.cc"]
+            "programs/bad_os.cc", "records/bad_up.cc"]
     if got != want:
         print(f"the checker found {got}, not {want}")
         return 1

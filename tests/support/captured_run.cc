@@ -1,6 +1,6 @@
 #include "support/captured_run.h"
 
-#include "host/programs/posix_process_runner.h"
+#include "support/real_programs.h"
 #include "support/temp_dir.h"
 
 namespace kaven::test {
@@ -12,10 +12,11 @@ CapturedRun RunIn(const std::filesystem::path& workDir, std::string_view program
   const std::string wrapper = (scratch.path() / "run.sh").string();
   scratch.write("run.sh", "cd '" + workDir.string() + "' || exit 99\n\"$@\" > '" + output +
                               "' 2>&1 < /dev/null\n");
-  host::PosixProcessRunner runner;
+  RealPrograms real;
   CapturedRun run;
   run.status =
-      runner.run("/bin/sh", wrapper + " " + std::string(program) + " " + std::string(arguments));
+      real.programs.run({"/bin/sh", programs::WordsOfText(wrapper + " " + std::string(program) +
+                                                          " " + std::string(arguments))});
   run.output = scratch.read("output");
   return run;
 }

@@ -1,6 +1,6 @@
 // The stand-in for child programs: starts nothing, notes every run, and
 // answers with the status the test sets (or the answer it installs).  A
-// batch runs one command after the other, as run() would; with outOfOrder
+// list runs one command after the other, as run() would; with outOfOrder
 // and more than one job, as side by side, with the commands ending out of
 // order.
 #pragma once
@@ -13,48 +13,49 @@
 #include <string_view>
 #include <vector>
 
-#include "host/process_runner.h"
+#include "programs/program_runner.h"
 
 namespace kaven::test {
 
-class FakeRunner : public host::ProcessRunner {
+class FakeRunner : public programs::ProgramRunner {
  public:
   struct Run {
     std::string program;
-    std::string arguments;
+    std::string arguments;  // the words as one DOS text
+    std::vector<programs::Word> words;
     // The program's file name: "BC.EXE", "LINK.EXE", ...
     std::string tool() const { return std::filesystem::path(program).filename().string(); }
   };
   std::vector<Run> runs;
-  // The commands of every batch, in the order the batches came.
-  std::vector<std::vector<host::Command>> batches;
+  // The commands of every list, in the order the lists came.
+  std::vector<std::vector<programs::Command>> lists;
   int status = 0;
   // Called as each program starts, before its status is taken.
   std::function<void(const Run&)> onRun;
   // When set, gives the status of each run in place of status.
   std::function<int(const Run&)> answer;
-  // A batch of jobs > 1 starts up to jobs commands in list order (each a
+  // A list of jobs > 1 starts up to jobs commands in list order (each a
   // run(), so noted as it starts) and ends the one started last first; a
   // command marked afterAll starts only when nothing runs and every earlier
   // one ended with 0.
   bool outOfOrder = false;
   // What each run writes, handed to the observer in two pieces before the
-  // run ends when the batch keeps output apart.
+  // run ends when the list keeps output apart.
   std::function<std::string(const Run&)> writes;
-  // The most commands that ran at once in a batch.
+  // The most commands that ran at once in a list.
   std::size_t mostAtOnce = 0;
 
-  int run(const std::string& program, std::string_view arguments) override {
-    runs.push_back({program, std::string(arguments)});
+  int run(const programs::Command& command) override {
+    runs.push_back({command.program, command.tail(), command.words});
     const Run& started = runs.back();
     if (onRun) onRun(started);
     return answer ? answer(started) : status;
   }
-  void runBatch(std::span<const host::Command> commands, const host::BatchOptions& options,
-                host::BatchObserver& observer) override {
-    batches.emplace_back(commands.begin(), commands.end());
+  void runList(std::span<const programs::Command> commands, const programs::RunOptions& options,
+               programs::RunObserver& observer) override {
+    lists.emplace_back(commands.begin(), commands.end());
     if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
-    else host::RunInTurn(*this, commands, observer);
+    else programs::RunInTurn(*this, commands, observer);
   }
 
  private:
@@ -64,20 +65,20 @@ class FakeRunner : public host::ProcessRunner {
     std::string text;
   };
 
-  void RunOutOfOrder(std::span<const host::Command> commands, const host::BatchOptions& options,
-                     host::BatchObserver& observer) {
+  void RunOutOfOrder(std::span<const programs::Command> commands,
+                     const programs::RunOptions& options, programs::RunObserver& observer) {
     std::vector<Started> running;
     std::size_t next = 0;
     bool stopped = false, allWell = true;
     for (;;) {
       while (!stopped && next < commands.size() &&
              running.size() < static_cast<std::size_t>(options.jobs)) {
-        const host::Command& command = commands[next];
+        const programs::Command& command = commands[next];
         if (command.afterAll && !running.empty()) break;
         if (command.afterAll && !allWell) stopped = true;
         if (stopped) break;
         observer.starting(next);
-        const int result = run(command.program, command.arguments);
+        const int result = run(command);
         running.push_back({next++, result, writes ? writes(runs.back()) : std::string()});
         mostAtOnce = std::max(mostAtOnce, running.size());
       }

@@ -8,13 +8,14 @@
 
 #include "app/app.h"
 #include "host/host.h"
+#include "programs/program_runner.h"
 #include "support/headless.h"
 
 namespace kaven::test {
 
 struct HeadlessApp {
-  HeadlessApp(host::FileSystem& files, host::ProcessRunner& programs)
-      : host{display, keys, clock, speaker, out, system, files, programs}, app(host) {}
+  HeadlessApp(host::FileSystem& files, programs::ProgramRunner& programs)
+      : host{display, keys, clock, speaker, out, system, files}, app(host, programs) {}
   HeadlessApp(const HeadlessApp&) = delete;
   HeadlessApp& operator=(const HeadlessApp&) = delete;
 

@@ -1,6 +1,9 @@
 #include "support/temp_dir.h"
 
+#include <sys/xattr.h>
+
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -43,6 +46,15 @@ std::string TempDir::read(std::string_view name) const {
 
 bool TempDir::exists(std::string_view name) const {
   return fs::exists(path_ / fs::path(std::string(name)));
+}
+
+bool TempDir::keepsExtendedAttributes() const {
+  const fs::path probe = path_ / ".extended-attributes-probe";
+  write(probe.filename().string(), "");
+  const bool none = setxattr(probe.c_str(), "user.kaven.probe", "1", 1, 0) != 0 && errno == ENOTSUP;
+  std::error_code ignored;
+  fs::remove(probe, ignored);
+  return !none;
 }
 
 ChangeDir::ChangeDir(const fs::path& to) : from_(fs::current_path()) { fs::current_path(to); }

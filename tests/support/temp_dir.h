@@ -21,6 +21,10 @@ class TempDir {
   void write(std::string_view name, std::string_view bytes) const;
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
+  // Whether the file system under the directory keeps extended attributes,
+  // tried on a file of its own (removed again): false only where it says
+  // it has none, so that a test skips for that alone.
+  bool keepsExtendedAttributes() const;
 
  private:
   std::filesystem::path path_;

@@ -4,20 +4,14 @@
 
 #include <string>
 
-#include "host/files/posix_file_system.h"
-#include "host/programs/posix_process_runner.h"
 #include "support/headless_app.h"
+#include "support/real_programs.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
 
 namespace kaven::test {
 
-struct RealFilesAndPrograms {
-  host::PosixFileSystem files;
-  host::PosixProcessRunner programs;
-};
-
-struct TestApp : RealFilesAndPrograms, HeadlessApp {
+struct TestApp : RealPrograms, HeadlessApp {
   TempDir dir;
 
   TestApp() : HeadlessApp(files, programs) {

@@ -5,6 +5,7 @@
 ;   EXIT n     ends with exit code n (0 to 255)
 ;   ERROR text the marked line: writes "BC: error: text" and fails (exit 1)
 ;   SLOW n     writes n lines, one every clock tick (1/18.2 s)
+;   MARK name  makes the empty file name (so that a test sees how far it got)
 ;   HANG       never ends
 ; With exit code 0 it writes the object file, the source's name without its
 ; directory and extension plus ".OBJ", in the current directory.
@@ -70,6 +71,17 @@ start:
   call slow_lines
   jmp .next_line
 .not_slow:
+  mov di, mark_word
+  call starts_with
+  jnc .not_mark
+  call copy_line
+  push si
+  mov dx, text
+  mov si, text_end
+  call write_file
+  pop si
+  jmp .next_line
+.not_mark:
   mov di, hang_word
   call starts_with
   jnc .next_line
@@ -110,6 +122,16 @@ starts_with:
 
 ; Writes the rest of the line at SI, then CR LF.
 print_line:
+  call copy_line
+  push si
+  mov si, text
+  call print
+  call print_crlf
+  pop si
+  ret
+
+; Copies the rest of the line at SI to text, NUL-terminated; SI past it.
+copy_line:
   mov di, text
 .copy:
   mov al, [si]
@@ -125,11 +147,6 @@ print_line:
   jmp .copy
 .done:
   mov byte [di], 0
-  push si
-  mov si, text
-  call print
-  call print_crlf
-  pop si
   ret
 
 ; Writes AL lines, waiting for the clock to tick after each.
@@ -209,6 +226,8 @@ name_ends db '/;,', 0
 say_word db 'SAY ', 0
 exit_word db 'EXIT ', 0
 hang_word db 'HANG', 0
+mark_word db 'MARK ', 0
+text_end db 0
 error_word db 'ERROR ', 0
 slow_word db 'SLOW ', 0
 error_text db 'BC: error: ', 0

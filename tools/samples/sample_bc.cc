@@ -21,18 +21,23 @@ struct Command {
   std::string switches;
 };
 
+// Trailing ";" and blanks off text.
+void StripEnd(std::string& text) {
+  while (!text.empty() && (text.back() == ';' || text.back() == ' ')) text.pop_back();
+}
+
 // The command tail as kaven builds it: the source immediately followed by
-// the switches, and a ";" (C:\SRC\PROG.BAS/O /E;).  "/" separates
-// directories too, so the source is the longest part of the first word
-// before a "/" that names a file; when none does, the part up to a ".BAS"
-// that a switch follows, or else the whole word.
+// the switches, and a ";" (C:\SRC\PROG.BAS/O /E;), the first argument
+// holding the source whole, blanks and all.  "/" separates directories
+// too, so the source is the longest part of the first argument before a
+// "/" that names a file; when none does, the part up to a ".BAS" that a
+// switch follows, or else the whole argument.
 Command ParseCommand(DosFiles& files, int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
-  while (!tail.empty() && (tail.back() == ';' || tail.back() == ' ')) tail.pop_back();
-  const std::size_t blank = tail.find(' ');
-  const std::string word = tail.substr(0, blank);
-  const std::string rest = blank == std::string::npos ? "" : tail.substr(blank);
+  std::string word = argc > 1 ? argv[1] : "";
+  std::string rest;
+  for (int i = 2; i < argc; ++i) rest += " " + std::string(argv[i]);
+  StripEnd(rest);
+  if (rest.empty()) StripEnd(word);
 
   std::size_t cut = word.size();
   while (cut > 0 && !files.isFile(word.substr(0, cut))) {

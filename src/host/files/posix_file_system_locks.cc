@@ -1,5 +1,5 @@
-// Files made anew under an advisory lock: the linker's response file, which
-// two builds in one directory must not share.
+// Files made anew under an advisory lock, which two kavens in one directory
+// must not share.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
 }  // namespace
 
 // Whoever holds the lock on the file at path owns it.  A file that no one
-// holds is left over (from a build that could not write it, or a hard link
+// holds is left over (from a run that could not write it, or a hard link
 // put there): it is removed under its lock, so that it is never written,
 // and the name made again exclusively.  Everyone checks after locking that
 // the name still leads to the locked file, since the holder may have
@@ -83,7 +83,7 @@ DosStatus PosixFileSystem::createLocked(std::string_view path, int& handle, int&
   lock = -1;
   NameResolver::Resolved r;
   if (DosStatus status = prepareNewFile(path, handle, r); !status.ok()) return status;
-  // The name exactly as given, which is how the file's reader (the linker)
+  // The name exactly as given, which is how the file's reader (a child)
   // asks for it; a file whose name differs only in case is left alone.
   const std::string named =
       JoinHostPath(r.directory, std::string(ParseDosPath(WithoutTrailingFill(path)).name));

@@ -30,6 +30,10 @@ constexpr std::uint8_t kClearedAttr = 0x07;
 constexpr std::string_view kPushTitle = "\033[22;0t";
 constexpr std::string_view kPopTitle = "\033[23;0t";
 
+// Button presses and releases, and the wheel (1000), in the SGR form (1006).
+constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
+constexpr std::string_view kMouseOff = "\033[?1006l\033[?1000l";
+
 // The signals whose default action ends the process, every one of them;
 // each restores the terminal first and then takes its default course.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,
@@ -48,7 +52,7 @@ struct Emergency {
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
   volatile sig_atomic_t titled = 0;  // kaven's title shows: the former one must come back
-  char leave[512] = {};              // attributes, cursor, normal screen
+  char leave[512] = {};              // mouse reports off, attributes, cursor, normal screen
   std::size_t leaveLength = 0;
   char titleBack[64] = {};  // the title cleared, the former one taken from the stack
   std::size_t titleBackLength = 0;
@@ -194,12 +198,11 @@ Terminal::Terminal() {
   renderer_ = std::make_unique<TerminalRenderer>(
       caps_, MakeGlyphTable(utf8_, alternateSet ? caps_.acsc : std::string()));
 
+  mouseAvailable_ = ReportsMouse(term != nullptr ? term : "", caps_);
+
   g.ttyFd = ttyFd_;
   g.haveShell = ttyFd_ >= 0 && tcgetattr(ttyFd_, &g.shell) == 0;
-  const std::string leave = renderer_->releaseBytes() + LeaveOwnScreen(caps_);
-  g.leaveLength = std::min(leave.size(), sizeof g.leave);
-  g.releaseLength = std::min(renderer_->releaseBytes().size(), g.leaveLength);
-  std::memcpy(g.leave, leave.data(), g.leaveLength);
+  armEmergency();
   const std::string titleBack =
       caps_.tsl + caps_.fsl + std::string(caps_.titleStack ? kPopTitle : std::string_view());
   g.titleBackLength = std::min(titleBack.size(), sizeof g.titleBack);
@@ -233,6 +236,29 @@ Terminal::~Terminal() {
 }
 
 int Terminal::wakeFd() const { return g.wakeRead; }
+
+void Terminal::armEmergency() {
+  SignalBlock block;
+  const bool mouse = mouseAvailable_ && mouseWanted_;
+  const std::string release = std::string(mouse ? kMouseOff : "") + renderer_->releaseBytes();
+  const std::string leave = release + LeaveOwnScreen(caps_);
+  g.leaveLength = std::min(leave.size(), sizeof g.leave);
+  g.releaseLength = std::min(release.size(), g.leaveLength);
+  std::memcpy(g.leave, leave.data(), g.leaveLength);
+}
+
+void Terminal::useMouse(bool wanted) {
+  mouseWanted_ = wanted;
+  armEmergency();
+  updateMouse();
+  flush();
+}
+
+void Terminal::updateMouse() {
+  const bool on = mouseAvailable_ && mouseWanted_ && fullScreen_ && !released_ && !shellScreen_;
+  if (on != mouseOn_) send(on ? kMouseOn : kMouseOff);
+  mouseOn_ = on;
+}
 
 void Terminal::flush() {
   if (buffer_.empty()) return;
@@ -295,11 +321,14 @@ void Terminal::enterFullScreen() {
   clearScreen();
   fullScreen_ = true;
   released_ = false;
+  updateMouse();
   flush();
 }
 
 void Terminal::leaveFullScreen() {
   SignalBlock block;
+  fullScreen_ = false;
+  updateMouse();
   std::string bytes;
   renderer_->release(bytes);
   send(bytes);
@@ -309,7 +338,6 @@ void Terminal::leaveFullScreen() {
   flush();
   g.onAltScreen = 0;
   setShellModes();
-  fullScreen_ = false;
   released_ = false;
   shellScreen_ = false;
 }
@@ -325,6 +353,7 @@ void Terminal::scrollShellScreen() {
     send(caps_.rmcup);
     g.onAltScreen = 0;
     shellScreen_ = true;
+    updateMouse();
   }
   // As many line feeds as the screen has rows, from where the cursor stands
   // (where kaven, the last tool or the shell left it), move the rows down
@@ -363,6 +392,7 @@ void Terminal::returnToAlternateScreen(int goOnRow) {
   send(caps_.smcup);
   g.onAltScreen = 1;
   shellScreen_ = false;
+  updateMouse();
   clearScreen();
   flush();
 }
@@ -370,6 +400,8 @@ void Terminal::returnToAlternateScreen(int goOnRow) {
 void Terminal::release() {
   if (!fullScreen_ || released_) return;
   SignalBlock block;
+  released_ = true;
+  updateMouse();
   std::string bytes;
   renderer_->release(bytes);
   // A tool writes on a build's screen in the colours of its cleared cells.
@@ -377,7 +409,6 @@ void Terminal::release() {
   send(bytes);
   flush();
   setShellModes();
-  released_ = true;
 }
 
 // Any child may have left the alternate screen on its way out (an editor
@@ -392,6 +423,7 @@ void Terminal::reclaim() {
   if (!shellScreen_) send(caps_.smcup);
   renderer_->forget();
   released_ = false;
+  updateMouse();
   readSize();
   flush();
 }
@@ -444,6 +476,9 @@ unsigned Terminal::takeEvents() {
       send(caps_.smcup);
       g.onAltScreen = 1;
     }
+    // The stop turned the reports off with the rest of kaven's modes.
+    mouseOn_ = false;
+    updateMouse();
     renderer_->forget();
   }
   if (events) readSize();

@@ -2,7 +2,10 @@
 // the one buffer through which every byte kaven sends to it goes.
 //
 // kaven's full screen is the terminal's alternate screen in raw mode (no
-// echo, no line editing, no signal keys: Ctrl+C is key 3).  However kaven
+// echo, no line editing, no signal keys: Ctrl+C is key 3), with the mouse
+// reporting its buttons and wheel where the terminal can (never to a child,
+// nor on a build's screens, so that the terminal's own selection works
+// there).  However kaven
 // ends (normally, by an exception, SIGTERM, SIGHUP or a fatal signal) the
 // terminal gets the shell's modes, its own attributes, a visible cursor and
 // its normal screen back (a terminal without an alternate screen is cleared).  Ctrl+Z (byte 26, or
@@ -37,6 +40,10 @@ class Terminal {
   void send(std::string_view bytes) { buffer_.append(bytes); }
   // Writes the buffer out.
   void flush();
+
+  // Whether kaven asks for mouse reports while its own screen shows, where
+  // the terminal has them (the default); false keeps them off throughout.
+  void useMouse(bool wanted);
 
   // kaven's full screen: entered, and not handed to a child.
   bool fullScreen() const { return fullScreen_; }
@@ -95,6 +102,8 @@ class Terminal {
   void setRaw();
   void setShellModes();
   void armEmergency();
+  // Asks for mouse reports exactly while kaven's own screen shows.
+  void updateMouse();
 
   TerminalCaps caps_;
   bool utf8_ = true;
@@ -105,6 +114,9 @@ class Terminal {
   bool fullScreen_ = false;
   bool released_ = false;
   bool shellScreen_ = false;
+  bool mouseAvailable_ = false;  // the terminal reports the mouse
+  bool mouseWanted_ = true;
+  bool mouseOn_ = false;  // reports are asked for now
   int cols_ = 80, rows_ = 25;
 };
 

@@ -136,6 +136,7 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   TakeTitle(term, c);
   const int colors = tigetnum(const_cast<char*>("colors"));
   c.colors = colors > 0 && !c.setaf.empty() && !c.setab.empty() ? colors : 0;
+  c.sgrMouse = !Str("XM").empty() || Str("kmous") == "\033[<";
   c.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   c.eatNewline = tigetflag(const_cast<char*>("xenl")) > 0;
   for (const KeyCap& k : kKeyCaps) {
@@ -147,6 +148,19 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   if (c.cup.empty()) return false;
   caps = std::move(c);
   return true;
+}
+
+bool ReportsMouse(std::string_view term, const TerminalCaps& caps) {
+  if (caps.sgrMouse) return true;
+  static constexpr std::string_view kFamilies[] = {
+      "xterm",   "tmux", "screen", "vte",    "gnome",        "konsole", "kitty",
+      "foot", "alacritty", "wezterm", "st", "stterm", "rxvt-unicode",
+  };
+  for (const std::string_view family : kFamilies)
+    if (term.starts_with(family) &&
+        (term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.'))
+      return true;
+  return false;
 }
 
 std::string ExpandCap(const std::string& cap, int p1, int p2) {

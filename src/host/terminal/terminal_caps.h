@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct TerminalCaps {
   int colors = 0;
   bool autoMargins = true;  // am: writing the last column wraps
   bool eatNewline = true;   // xenl: ... but only at the next character
+  bool sgrMouse = false;    // XM, or kmous of the SGR form: mouse reports as modes 1000 and 1006
   // The sequences of this terminal's keys, with their DOS key codes.
   std::vector<std::pair<std::string, std::int16_t>> keys;
 };
@@ -37,6 +39,13 @@ TerminalCaps AnsiCaps();
 // konsole, gnome or vte), which takes OSC 0.  The title stack is taken for
 // XT and for xterm, screen and tmux.
 bool ReadTerminfo(const char* term, TerminalCaps& caps);
+
+// Whether terminal type term reports the mouse in the SGR form (modes 1000
+// and 1006): its terminfo entry says so, or its name is of a family that
+// does (xterm and its kin, tmux, screen, VTE, kitty, foot and others, with
+// their variants: "xterm-256color", "screen.xterm").  The Linux console,
+// vt100 and dumb terminals do not.
+bool ReportsMouse(std::string_view term, const TerminalCaps& caps);
 
 // A parameterised capability with its arguments.
 std::string ExpandCap(const std::string& cap, int p1, int p2 = 0);

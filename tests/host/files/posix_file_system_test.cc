@@ -157,13 +157,13 @@ TEST_F(PosixFixture, AttributesOfFilesAndDirectories) {
 // The archive bit lives with the file: a new layer (a new run) sees it as
 // it was left, and any change of the file sets it again.
 TEST_F(PosixFixture, ArchiveBitThroughARealFile) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   dir.write("prog.bas", "PRINT 1\r\n");
   ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
   {
     PosixFileSystem later;
     int a = -1;
     ASSERT_EQ(later.getAttributes(dos("PROG.BAS"), a), kOk);
-    if (a & attribute::kArchive) GTEST_SKIP() << "no extended attributes on this file system";
     EXPECT_EQ(a, 0);
   }
   makeReadOnly("prog.bas");  // a change of mode is no change of the file
@@ -473,13 +473,14 @@ std::int64_t ChangedOf(const std::string& path) {
 // earlier form, without the inode or the change time, reads as changed: such
 // a source compiles once more.
 TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   dir.write("prog.bas", "abc");
   const timespec times[2] = {{1000000000, 56}, {1000000000, 56}};
   ASSERT_EQ(utimensat(AT_FDCWD, host("prog.bas").c_str(), times, 0), 0);
   ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
   char mark[80] = {};
   const ssize_t length = getxattr(host("prog.bas").c_str(), "user.kaven.archive", mark, 80);
-  if (length < 0) GTEST_SKIP() << "no extended attributes on this file system";
+  ASSERT_GT(length, 0) << "no mark written";
   const std::string inode = std::to_string(InodeOf(host("prog.bas")));
   const std::string written(mark, static_cast<size_t>(length));
   const std::string head = "1000000000.000000056 3 " + inode + " ";
@@ -513,6 +514,7 @@ TEST_F(PosixFixture, ArchiveMarkKeepsItsStoredForm) {
 // or put back over the file itself later (the same inode, but not the
 // change time the mark's writing left).
 TEST_F(PosixFixture, CopyKeepingTimesAndMarkIsChanged) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
   struct Row {
     const char* name;
     bool sameInode;
@@ -521,8 +523,7 @@ TEST_F(PosixFixture, CopyKeepingTimesAndMarkIsChanged) {
       {{"a new file put in place", false}, {"put back over the file", true}}, [&](const Row& row) {
         dir.write("prog.bas", "PRINT 1\r\n");
         ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
-        if (attributes("prog.bas") & attribute::kArchive)
-          GTEST_SKIP() << "no extended attributes on this file system";
+        ASSERT_EQ(attributes("prog.bas"), 0);
         const std::uint64_t inode = InodeOf(host("prog.bas"));
         ASSERT_EQ(std::system(("cp -a " + host("prog.bas") + " " + host("kept.bas")).c_str()), 0);
         if (row.sameInode) {
@@ -542,28 +543,46 @@ TEST_F(PosixFixture, CopyKeepingTimesAndMarkIsChanged) {
 
 // The stamp is taken with the attributes; the bit is cleared against it
 // only while the file still matches it, so an edit saved in between (while
-// the module compiled) keeps the bit set.
+// the module compiled) keeps the bit set, even one whose modification time
+// was put back.  A read-only file is marked too.
 TEST_F(PosixFixture, ArchiveBitClearedOnlyWhileTheStampMatches) {
+  if (!dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes on this file system";
+  struct Edit {
+    const char* name;
+    bool timePutBack;
+  };
+  const Edit edits[] = {{"saved anew", false}, {"saved with its time put back", true}};
+  test::ForEachRow(edits, [&](const Edit& edit) {
+    dir.write("edited.bas", "PRINT 1\r\n");
+    int a = 0;
+    FileStamp before;
+    ASSERT_EQ(files.stampFile(dos("edited.bas"), a, before), kOk);
+    dir.write("edited.bas", "PRINT 2\r\n");  // saved while it compiled
+    if (edit.timePutBack) {
+      const timespec times[2] = {{before.seconds, before.nanoseconds},
+                                 {before.seconds, before.nanoseconds}};
+      ASSERT_EQ(utimensat(AT_FDCWD, host("edited.bas").c_str(), times, 0), 0);
+    }
+    EXPECT_EQ(files.clearArchiveBit(dos("edited.bas"), before), kOk);
+    EXPECT_EQ(attributes("edited.bas"), attribute::kArchive);
+  });
+
   dir.write("prog.bas", "PRINT 1\r\n");
-  dir.write("edited.bas", "PRINT 1\r\n");
+  makeReadOnly("prog.bas");
   int a = 0;
-  FileStamp stamp, editedStamp;
+  FileStamp stamp;
   ASSERT_EQ(files.stampFile(dos("PROG.BAS"), a, stamp), kOk);
-  const FileStamp prog = stamp;
-  EXPECT_EQ(a, attribute::kArchive);
+  EXPECT_EQ(a, attribute::kArchive | attribute::kReadOnly);
   EXPECT_EQ(stamp.size, 9);
   EXPECT_EQ(stamp.inode, InodeOf(host("prog.bas")));
-  ASSERT_EQ(files.stampFile(dos("edited.bas"), a, editedStamp), kOk);
-
-  dir.write("edited.bas", "PRINT 2\r\n");  // saved while it compiled
-  EXPECT_EQ(files.clearArchiveBit(dos("edited.bas"), editedStamp), kOk);
-  EXPECT_EQ(attributes("edited.bas"), attribute::kArchive);
-
-  makeReadOnly("prog.bas");
+  EXPECT_EQ(stamp.changed, ChangedOf(host("prog.bas")));
   EXPECT_EQ(files.clearArchiveBit(dos("prog.bas"), stamp), kOk);
-  const int cleared = attributes("prog.bas");
-  if (cleared & attribute::kArchive) GTEST_SKIP() << "no extended attributes on this file system";
-  EXPECT_EQ(cleared, attribute::kReadOnly);
+  EXPECT_EQ(attributes("prog.bas"), attribute::kReadOnly);
+  // The mark's writing changed the file's change time: the stamp now is
+  // the one a later build takes.
+  ASSERT_EQ(files.stampFile(dos("prog.bas"), a, stamp), kOk);
+  EXPECT_EQ(a, attribute::kReadOnly);
+  const FileStamp prog = stamp;
 
   // Not a regular file, or not there: no stamp.
   dir.write("sub/x.bas", "");

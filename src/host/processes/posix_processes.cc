@@ -1,0 +1,224 @@
+#include "host/processes/posix_processes.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/processes/child_start.h"
+#include "host/write_all.h"
+
+namespace kaven::host {
+namespace {
+
+// Without a process descriptor to wait on (an old kernel), a wait looks
+// for ended children this often.
+constexpr std::chrono::milliseconds kLookAgain{100};
+
+void Close(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+ChildEnd EndOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return {ChildEnd::Way::Exited, WEXITSTATUS(waitStatus)};
+  const int signal = WTERMSIG(waitStatus);
+  if (signal == SIGINT || signal == SIGQUIT) return {ChildEnd::Way::Interrupted, 0};
+  return {ChildEnd::Way::Signalled, 0};
+}
+
+// How the child ended, once it has.  Should the wait fail for good, how it
+// ended is unknown, and it counts as ended by a signal.
+bool Ended(pid_t pid, ChildEnd& end) {
+  int status = 0;
+  const pid_t done = ::waitpid(pid, &status, WNOHANG);
+  if (done == 0 || (done < 0 && errno == EINTR)) return false;
+  end = done < 0 ? ChildEnd{ChildEnd::Way::Signalled, 0} : EndOf(status);
+  return true;
+}
+
+int SignalNumber(ChildSignal signal) {
+  switch (signal) {
+    case ChildSignal::Interrupt: return SIGINT;
+    case ChildSignal::Terminate: return SIGTERM;
+    case ChildSignal::Kill: return SIGKILL;
+  }
+  return SIGTERM;
+}
+
+}  // namespace
+
+PosixProcesses::~PosixProcesses() {
+  if (depth_ > 0) {
+    depth_ = 1;
+    endChildren();
+  }
+}
+
+void PosixProcesses::beginChildren() {
+  if (depth_++ == 0) signals_.emplace();
+}
+
+// A child still running now is left by an exception: it is killed and
+// waited for, so that none outlives the scope.
+void PosixProcesses::endChildren() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  for (Child& child : children_) {
+    ::kill(child.ownGroup ? -child.pid : child.pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    release(child);
+  }
+  children_.clear();
+  signals_.reset();
+}
+
+PosixProcesses::Child* PosixProcesses::find(int id) {
+  for (Child& child : children_)
+    if (child.id == id) return &child;
+  return nullptr;
+}
+
+// Children that share a target (kaven's own process group) have it watched
+// once.
+void PosixProcesses::watch(const Child& child) {
+  if (!signals_) return;
+  for (const Child& other : children_)
+    if (other.endTarget == child.endTarget) return;
+  signals_->watch(child.endTarget);
+}
+
+void PosixProcesses::release(Child& child) {
+  const auto sharing = std::count_if(children_.begin(), children_.end(), [&](const Child& c) {
+    return c.endTarget == child.endTarget;
+  });
+  if (signals_ && sharing == 1) signals_->forget(child.endTarget);
+  child.endTarget = 0;
+  Close(child.output);
+  Close(child.pidFd);
+}
+
+int PosixProcesses::start(const ChildStart& start) {
+  if (start.path.empty() || start.path.find('\0') != std::string::npos) return -1;
+  const GroupRule rule = RuleForChildren();
+  Child child;
+  child.ownGroup = start.group == ChildGroup::OwnGroup || rule == GroupRule::GroupOfItsOwn;
+  int outputFd = -1;
+  if (start.output == ChildOutput::Pipe) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+    child.output = ends[0];
+    outputFd = ends[1];
+  } else if (start.output == ChildOutput::File) {
+    outputFd = ::open(start.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (outputFd < 0) return -1;
+  }
+  child.pid = StartProcess(start, child.ownGroup, outputFd);
+  Close(outputFd);
+  if (child.pid < 0) {
+    Close(child.output);
+    return -1;
+  }
+  if (child.output >= 0)
+    ::fcntl(child.output, F_SETFL, ::fcntl(child.output, F_GETFL) | O_NONBLOCK);
+  child.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
+  if (child.ownGroup) child.endTarget = -child.pid;
+  else child.endTarget = rule == GroupRule::KavensOwnGroup ? -::getpgrp() : child.pid;
+  child.id = next_++;
+  watch(child);
+  children_.push_back(child);
+  return child.id;
+}
+
+void PosixProcesses::takeOutput(Child& child, ChildEvents& events) {
+  char buffer[16384];
+  std::string got;
+  while (child.output >= 0) {
+    const ssize_t n = ::read(child.output, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) Close(child.output);
+    else if (errno == EAGAIN) break;
+  }
+  if (!got.empty()) events.output.push_back({child.id, std::move(got)});
+}
+
+ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
+  std::vector<pollfd> watched;
+  watched.push_back({signals_ ? signals_->wakeFd() : -1, POLLIN, 0});
+  bool everyEndSeen = true;
+  for (const Child& child : children_) {
+    watched.push_back({child.output, POLLIN, 0});  // a closed one (-1) is passed over
+    watched.push_back({child.pidFd, POLLIN, 0});
+    everyEndSeen &= child.pidFd >= 0;
+  }
+  const auto timeout = everyEndSeen ? limit : std::min(limit, kLookAgain);
+  ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
+  if (signals_) signals_->drainWake();
+  ChildEvents events;
+  for (std::size_t k = 0; k < children_.size();) {
+    Child& child = children_[k];
+    takeOutput(child, events);
+    ChildEnd end;
+    if (!Ended(child.pid, end)) {
+      ++k;
+      continue;
+    }
+    // What it wrote last is in the pipe still; a program it left behind
+    // may hold the pipe open, and is not waited for.
+    takeOutput(child, events);
+    release(child);
+    events.ended.push_back({child.id, end});
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  if (signals_) {
+    events.interrupted = signals_->takeInterrupt();
+    events.endSignal = signals_->endSignal();
+  }
+  return events;
+}
+
+void PosixProcesses::signal(int id, ChildSignal signal) {
+  if (const Child* child = find(id))
+    ::kill(child->ownGroup ? -child->pid : child->pid, SignalNumber(signal));
+}
+
+void PosixProcesses::passInterrupt(int id) {
+  if (const Child* child = find(id); child != nullptr && child->ownGroup)
+    ::kill(-child->pid, SIGINT);
+}
+
+std::chrono::steady_clock::time_point PosixProcesses::now() {
+  return std::chrono::steady_clock::now();
+}
+
+std::optional<std::string> PosixProcesses::environmentValue(std::string_view name) {
+  const char* value = ::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool PosixProcesses::localeIsUtf8() {
+  locale_t here = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (here == static_cast<locale_t>(0)) return false;
+  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, here), "UTF-8") == 0;
+  ::freelocale(here);
+  return utf8;
+}
+
+void PosixProcesses::writeStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);  // what kaven wrote through the C library comes first
+  WriteAll(1, bytes);
+}
+
+}  // namespace kaven::host

@@ -1,0 +1,71 @@
+#include "programs/host_runner.h"
+
+#include <vector>
+
+#include "programs/dos_program.h"
+#include "programs/dos_run.h"
+#include "programs/dosbox_texts.h"
+#include "programs/native_runs.h"
+
+namespace kaven::programs {
+namespace {
+
+// Writes a lone DOS program's output on kaven's standard output, and keeps
+// its status.
+class LoneRun : public RunObserver {
+ public:
+  explicit LoneRun(host::Processes& processes)
+      : processes_(processes), utf8_(processes.localeIsUtf8()) {}
+  void starting(std::size_t) override {}
+  void output(std::size_t, std::string_view text) override {
+    processes_.writeStandardOutput(HostText(text, utf8_));
+  }
+  bool ended(std::size_t, int status) override {
+    status_ = status;
+    return true;
+  }
+  int status() const { return status_; }
+
+ private:
+  host::Processes& processes_;
+  bool utf8_;
+  int status_ = child_status::kNotStarted;
+};
+
+}  // namespace
+
+Command HostProgramRunner::absolute(const Command& command) {
+  Command copy = command;
+  if (!copy.program.empty() && !copy.program.starts_with('/')) {
+    const std::string here = machine_.files.currentDirectory();
+    if (!here.empty()) copy.program = here + "/" + copy.program;
+  }
+  return copy;
+}
+
+int HostProgramRunner::run(const Command& given) {
+  if (given.program.find('\0') != std::string::npos) return child_status::kNotStarted;
+  Command command = absolute(given);
+  command.afterAll = false;  // nothing comes before a lone command
+  if (!IsDosProgram(machine_.files, command.program))
+    return RunNativeAlone(machine_.processes, command);
+  LoneRun lone(machine_.processes);
+  RunDosList(machine_, std::span<const Command>(&command, 1), RunOptions{}, lone, dosOptions_);
+  return lone.status();
+}
+
+void HostProgramRunner::runList(std::span<const Command> given, const RunOptions& options,
+                                RunObserver& observer) {
+  std::vector<Command> commands;
+  commands.reserve(given.size());
+  for (const Command& command : given) commands.push_back(absolute(command));
+  const auto runNative = [&](std::span<const Command> part, RunObserver& partObserver) {
+    if (options.jobs > 1 || options.keepOutputApart)
+      RunSideBySide(machine_.processes, part, options.jobs, partObserver);
+    else RunInTurn(*this, part, partObserver);
+  };
+  RunMixedList(machine_, commands, DosProgramsOf(machine_.files, commands), options, observer,
+               runNative, dosOptions_);
+}
+
+}  // namespace kaven::programs

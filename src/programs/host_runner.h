@@ -1,0 +1,36 @@
+// The program runner of the real machine: native programs as host
+// processes, DOS programs in DOSBox sessions, told apart by their files.
+#pragma once
+
+#include <span>
+
+#include "programs/dosbox_setup.h"
+#include "programs/machine.h"
+#include "programs/program_runner.h"
+
+namespace kaven::programs {
+
+// A program path that is not absolute is taken from the current directory.
+// DOS programs run in DOSBox, decided once for a list (one look at each
+// program): stretches of them in sessions of their own, the native ones
+// between them through pipes of their own when they may run side by side
+// or their output is kept apart, else one at a time, each writing on
+// kaven's standard output itself.  A lone DOS program's output reaches
+// kaven's standard output as the terminal shows it.
+class HostProgramRunner : public ProgramRunner {
+ public:
+  explicit HostProgramRunner(const Machine& machine, DosRunOptions dosOptions = {})
+      : machine_(machine), dosOptions_(std::move(dosOptions)) {}
+
+  int run(const Command& command) override;
+  void runList(std::span<const Command> commands, const RunOptions& options,
+               RunObserver& observer) override;
+
+ private:
+  Command absolute(const Command& command);
+
+  Machine machine_;
+  DosRunOptions dosOptions_;
+};
+
+}  // namespace kaven::programs

@@ -1,0 +1,218 @@
+// Native programs side by side: output kept apart, how many run at once,
+// the command that waits for all before it, and how a run stops.
+#include "programs/native_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/processes.h"
+#include "programs/dos_run.h"
+#include "support/real_programs.h"
+#include "support/scripted_processes.h"
+#include "support/temp_dir.h"
+
+namespace kaven::programs {
+namespace {
+
+using host::EndedBySignal;
+
+// What the list told, in the order it told it.
+struct Recorder : RunObserver {
+  std::vector<std::size_t> started;
+  std::map<std::size_t, std::string> texts;
+  std::map<std::size_t, int> statuses;
+  std::vector<std::size_t> endOrder;
+  bool stopOnFailure = true;
+
+  void starting(std::size_t i) override { started.push_back(i); }
+  void output(std::size_t i, std::string_view text) override { texts[i] += text; }
+  bool ended(std::size_t i, int status) override {
+    EXPECT_FALSE(statuses.contains(i)) << i << " ended twice";
+    statuses[i] = status;
+    endOrder.push_back(i);
+    return !stopOnFailure || status == 0;
+  }
+};
+
+struct ParallelRuns : ::testing::Test {
+  test::TempDir dir;
+  Recorder seen;
+
+  std::string path(std::string_view name) const { return (dir.path() / name).string(); }
+  // /bin/sh running a script of the directory with its arguments.
+  Command sh(std::string_view body, std::string_view arguments = "", bool afterAll = false) {
+    const std::string name = "s" + std::to_string(scripts_++) + ".sh";
+    dir.write(name, "cd '" + dir.path().string() + "'\n" + std::string(body));
+    Command command{"/bin/sh", WordsOfText(path(name) + " " + std::string(arguments))};
+    command.afterAll = afterAll;
+    return command;
+  }
+  void run(const std::vector<Command>& commands, int jobs) {
+    test::RealPrograms real;
+    real.programs.runList(commands, {.jobs = jobs, .keepOutputApart = true}, seen);
+  }
+
+ private:
+  int scripts_ = 0;
+};
+
+// Each command's standard output and standard error reach the observer as
+// its own, however the writes of the children interleave in time.
+TEST_F(ParallelRuns, EachCommandsOutputIsKeptApart) {
+  const std::string body =
+      "for i in 1 2 3; do echo \"$1 out $i\"; echo \"$1 err $i\" >&2; sleep 0.02; done\n"
+      "exit $2\n";
+  std::vector<Command> commands;
+  for (int i = 0; i < 4; ++i)
+    commands.push_back(sh(body, "M" + std::to_string(i) + " " + std::to_string(i == 2 ? 7 : 0)));
+  seen.stopOnFailure = false;
+  run(commands, 4);
+  EXPECT_EQ(seen.started, (std::vector<std::size_t>{0, 1, 2, 3}));
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string m = "M" + std::to_string(i);
+    std::string want;
+    for (int k = 1; k <= 3; ++k)
+      want += m + " out " + std::to_string(k) + "\n" + m + " err " + std::to_string(k) + "\n";
+    EXPECT_EQ(seen.texts[i], want) << i;
+    EXPECT_EQ(seen.statuses[i], i == 2 ? 7 : 0) << i;
+  }
+}
+
+// Three commands that each wait until all three are running end well only
+// when they run at once; with two jobs no more than two ever run together.
+TEST_F(ParallelRuns, UpToJobsCommandsRunAtOnce) {
+  const std::string meet =
+      "touch \"$1.here\"; n=0\n"
+      "while [ $(ls *.here | wc -l) -lt 3 ]; do n=$((n+1)); [ $n -gt 200 ] && exit 1; sleep 0.02; "
+      "done\nexit 0\n";
+  run({sh(meet, "a"), sh(meet, "b"), sh(meet, "c")}, 3);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}}));
+
+  const std::string count =
+      "touch \"$1.run\"; ls *.run | wc -l > \"$1.count\"; sleep 0.2; rm \"$1.run\"\n";
+  seen = {};
+  run({sh(count, "p"), sh(count, "q"), sh(count, "r"), sh(count, "s")}, 2);
+  int most = 0;
+  for (const char* name : {"p", "q", "r", "s"}) {
+    const int together = std::stoi(dir.read(std::string(name) + ".count"));
+    EXPECT_LE(together, 2) << name;
+    most = std::max(most, together);
+  }
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(seen.started, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+// The link: it starts once every command before it has ended, and only if
+// each ended with 0.
+TEST_F(ParallelRuns, ACommandAfterAllWaitsForEveryOneBeforeIt) {
+  const std::string slow = "sleep 0.$2; touch \"$1.done\"\n";
+  const Command link = sh("[ -e a.done ] && [ -e b.done ] && [ -e c.done ]\n", "", true);
+  run({sh(slow, "a 3"), sh(slow, "b 1"), sh(slow, "c 2"), link}, 8);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_EQ(seen.endOrder.back(), 3u);
+
+  seen = {};
+  seen.stopOnFailure = false;  // the observer would go on: the link still does not start
+  run({sh("exit 0\n"), sh("exit 2\n"), link}, 8);
+  EXPECT_EQ(seen.started, (std::vector<std::size_t>{0, 1}));
+}
+
+// After a failure the observer stops the run: nothing more starts, what
+// runs finishes and is told.  A program that cannot start is -1.
+TEST_F(ParallelRuns, AStoppedRunStartsNothingMoreAndWaitsForWhatRuns) {
+  run({sh("sleep 0.3; echo slow; exit 0\n"), sh("exit 4\n"), sh("touch never\n"),
+       sh("touch never\n")},
+      2);
+  EXPECT_EQ(seen.started, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 4}}));
+  EXPECT_EQ(seen.texts[0], "slow\n");
+  EXPECT_FALSE(dir.exists("never"));
+
+  seen = {};
+  seen.stopOnFailure = false;
+  run({{path("missing"), {}}, sh("echo ran\n")}, 2);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, -1}, {1, 0}}));
+  EXPECT_EQ(seen.texts[1], "ran\n");
+}
+
+// An interrupt key ends every running child, however long it would have
+// run, and nothing more starts; kaven itself goes on.
+TEST_F(ParallelRuns, AnInterruptEndsEveryRunningChild) {
+  seen.stopOnFailure = false;
+  run({sh("exec sleep 5\n"), sh("exec sleep 5\n"), sh("sleep 0.2; kill -INT $PPID; exec sleep 5\n"),
+       sh("touch never\n")},
+      3);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 256}, {1, 256}, {2, 256}}));
+  EXPECT_FALSE(dir.exists("never"));
+}
+
+// SIGTERM reaches every child; once all have ended, kaven is to end too.
+TEST_F(ParallelRuns, AnEndSignalIsPassedToEveryChildAndEndsTheRun) {
+  seen.stopOnFailure = false;
+  int signal = 0;
+  try {
+    run({sh("exec sleep 5\n"), sh("sleep 0.2; kill -TERM $PPID; exec sleep 5\n"),
+         sh("touch never\n")},
+        2);
+  } catch (const EndedBySignal& ended) {
+    signal = ended.signal;
+  }
+  EXPECT_EQ(signal, SIGTERM);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 512}, {1, 512}}));
+  EXPECT_FALSE(dir.exists("never"));
+}
+
+// A child that outlives the signal that ends kaven (passed on to it) gets
+// SIGKILL once its grace of 2 s is over, alone or beside others; nothing
+// more starts, and then kaven is to end.
+TEST(NativeRunsScripted, AChildThatOutlivesAnEndingSignalIsKilledAfterItsGrace) {
+  const auto killedAfterGrace = [](test::ScriptedProcesses& processes) {
+    const auto at = [&](const std::string& line) {
+      return std::find(processes.log.begin(), processes.log.end(), line) - processes.log.begin();
+    };
+    EXPECT_LT(at("signal /tools/cc terminate"), at("signal /tools/cc kill"));
+    EXPECT_GE(processes.waits, 2 + 20) << "100 ms waits once the grace runs";
+    EXPECT_EQ(at("start /tools/quick"), static_cast<std::ptrdiff_t>(processes.log.size()));
+  };
+  {
+    test::ScriptedProcesses processes;
+    processes.program("/tools/cc").hang().ignoreTerminate();
+    processes.endSignalAt(2, SIGTERM);
+    EXPECT_THROW(static_cast<void>(RunNativeAlone(processes, {"/tools/cc", {}})), EndedBySignal);
+    killedAfterGrace(processes);
+  }
+  test::ScriptedProcesses processes;
+  processes.program("/tools/cc").hang().ignoreTerminate();
+  processes.program("/tools/quick");
+  processes.endSignalAt(2, SIGTERM);
+  Recorder seen;
+  seen.stopOnFailure = false;
+  EXPECT_THROW(
+      RunSideBySide(processes, std::vector<Command>{{"/tools/cc", {}}, {"/tools/quick", {}}}, 1,
+                    seen),
+      EndedBySignal);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 512}}));
+  killedAfterGrace(processes);
+}
+
+// A list tells its DOS programs, which run their own way, from the native
+// ones and from a program that cannot start at all.
+TEST(ProgramsDispatch, DosProgramsAreToldFromNativeOnes) {
+  test::TempDir dir;
+  dir.write("DOS.EXE", "MZ\x90\x00");
+  dir.write("native", "#!/bin/sh\n");
+  const std::string dos = (dir.path() / "DOS.EXE").string();
+  const std::string native = (dir.path() / "native").string();
+  host::PosixHostFiles files;
+  EXPECT_EQ(
+      DosProgramsOf(files, std::vector<Command>{{native, {}}, {"", {}}, {dos, {}}, {native, {}}}),
+      (std::vector<bool>{false, false, true, false}));
+}
+
+}  // namespace
+}  // namespace kaven::programs

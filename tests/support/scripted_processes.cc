@@ -1,0 +1,371 @@
+#include "support/scripted_processes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/files/dos_names.h"
+
+namespace kaven::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes, bool append) {
+  std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  out << bytes;
+}
+
+// The host path a DOS path names inside a session: every drive at the host
+// root, names found without regard to case (a name not there as given).
+fs::path HostOf(std::string_view dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') dosPath.remove_prefix(2);
+  fs::path at = "/";
+  std::size_t start = 0;
+  while (start <= dosPath.size()) {
+    std::size_t end = std::min(dosPath.find('\\', start), dosPath.size());
+    const std::string part(dosPath.substr(start, end - start));
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string found = part;
+    std::error_code error;
+    for (fs::directory_iterator it(at, error), last; !error && it != last; it.increment(error))
+      if (host::SameName(it->path().filename().string(), part))
+        found = it->path().filename().string();
+    at /= found;
+  }
+  return at;
+}
+
+std::string Undoubled(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const char* NameOf(host::ChildSignal signal) {
+  switch (signal) {
+    case host::ChildSignal::Interrupt: return "interrupt";
+    case host::ChildSignal::Terminate: return "terminate";
+    case host::ChildSignal::Kill: return "kill";
+  }
+  return "?";
+}
+
+std::string HowItEnded(const host::ChildEnd& end) {
+  switch (end.way) {
+    case host::ChildEnd::Way::Exited: return std::to_string(end.code);
+    case host::ChildEnd::Way::Interrupted: return "interrupted";
+    case host::ChildEnd::Way::Signalled: return "signalled";
+  }
+  return "?";
+}
+
+// Where a program is in its outcome.
+struct Playing {
+  Outcome outcome;
+  std::size_t step = 0;
+
+  // One step: the piece written in it (if any); true once it has ended.
+  bool advance(std::string& written) {
+    const std::size_t s = step++;
+    if (s < outcome.output.size()) {
+      written = outcome.output[s];
+      return false;
+    }
+    if (outcome.hangs) return false;
+    return s >= outcome.output.size() + static_cast<std::size_t>(outcome.idle);
+  }
+};
+
+}  // namespace
+
+struct ScriptedProcesses::Child {
+  int id = 0;
+  std::string what;  // as the log names it
+  host::ChildStart start;
+  int startedAt = 0;
+  std::optional<host::ChildEnd> end;
+  bool ownGroup() const { return start.group == host::ChildGroup::OwnGroup; }
+
+  // A native child.
+  Playing native;
+
+  // A DOSBox session.
+  bool dosbox = false;
+  std::size_t session = 0;
+  std::vector<std::string> lines;
+  std::size_t pc = 0;
+  int errorlevel = 0;
+  std::optional<Playing> running;
+  std::string runningWhat;
+  fs::path runningOutput;
+};
+
+namespace {
+
+using Child = ScriptedProcesses::Child;
+
+// The script that session's configuration calls.
+std::vector<std::string> ScriptOf(const host::ChildStart& start) {
+  if (start.arguments.size() < 2) return {};
+  for (const std::string& line : Lines(ReadFile(start.arguments[1])))
+    if (line.starts_with("call ")) return Lines(ReadFile(HostOf(line.substr(5))));
+  return {};
+}
+
+std::size_t LabelLine(const std::vector<std::string>& lines, std::string_view label) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].size() > 1 && lines[i][0] == ':' && host::SameName(lines[i].substr(1), label))
+      return i;
+  return lines.size();
+}
+
+// One word off the front of text.
+std::string TakeWord(std::string_view& text) {
+  const std::size_t end = std::min(text.find(' '), text.size());
+  std::string word(text.substr(0, end));
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return word;
+}
+
+}  // namespace
+
+ScriptedProcesses::ScriptedProcesses() = default;
+ScriptedProcesses::~ScriptedProcesses() = default;
+
+Outcome& ScriptedProcesses::program(const std::string& path) { return programs_[path]; }
+
+Outcome& ScriptedProcesses::dos(const std::string& text) {
+  dosPrograms_.emplace_back(text, Outcome{});
+  return dosPrograms_.back().second;
+}
+
+void ScriptedProcesses::hold(std::size_t session, int count) { holds_[session] = count; }
+void ScriptedProcesses::interruptAt(int wait) { interrupts_.push_back(wait); }
+void ScriptedProcesses::endSignalAt(int wait, int signal) { endSignals_[wait] = signal; }
+
+std::optional<std::string> ScriptedProcesses::environmentValue(std::string_view name) {
+  const auto found = environment.find(std::string(name));
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
+void ScriptedProcesses::beginChildren() { ++depth_; }
+
+void ScriptedProcesses::endChildren() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  for (const auto& child : children_)
+    if (!child->end) log.push_back("killed " + child->what);
+  children_.clear();
+  endSignal_ = 0;
+}
+
+int ScriptedProcesses::start(const host::ChildStart& start) {
+  auto child = std::make_unique<Child>();
+  child->start = start;
+  child->startedAt = waits;
+  if (start.path == dosbox) {
+    child->dosbox = true;
+    child->session = sessions_++;
+    child->what = "dosbox " + std::to_string(child->session);
+    child->lines = ScriptOf(start);
+  } else if (const auto found = programs_.find(start.path); found != programs_.end()) {
+    child->what = start.path;
+    child->native.outcome = found->second;
+  } else {
+    log.push_back("cannot start " + start.path);
+    return -1;
+  }
+  child->id = static_cast<int>(children_.size() + 100);
+  log.push_back("start " + child->what);
+  const int id = child->id;
+  children_.push_back(std::move(child));
+  return id;
+}
+
+void ScriptedProcesses::signal(int id, host::ChildSignal signal) {
+  for (const auto& child : children_) {
+    if (child->id != id || child->end) continue;
+    log.push_back("signal " + child->what + " " + NameOf(signal));
+    const bool ignores =
+        child->dosbox ? dosboxIgnoresTerminate : child->native.outcome.ignoresTerminate;
+    if (signal == host::ChildSignal::Interrupt && !ignores)
+      child->end = host::ChildEnd{host::ChildEnd::Way::Interrupted, 0};
+    else if (signal == host::ChildSignal::Kill || !ignores)
+      child->end = host::ChildEnd{host::ChildEnd::Way::Signalled, 0};
+  }
+}
+
+void ScriptedProcesses::passInterrupt(int id) {
+  for (const auto& child : children_)
+    if (child->id == id && child->ownGroup()) signal(id, host::ChildSignal::Interrupt);
+}
+
+namespace {
+
+// Runs the lines of a session's script as DOSBox's shell would, one step.
+class SessionStep {
+ public:
+  SessionStep(Child& child, std::vector<std::string>& log,
+              const std::vector<std::pair<std::string, Outcome>>& dosPrograms)
+      : child_(child), log_(log), dosPrograms_(dosPrograms) {}
+
+  void run() {
+    if (child_.running) return play();
+    while (child_.pc < child_.lines.size()) {
+      const std::string line = child_.lines[child_.pc++];
+      if (!execute(line)) return;
+    }
+    child_.end = host::ChildEnd{host::ChildEnd::Way::Exited, 0};
+  }
+
+ private:
+  std::string prefix() const { return "s" + std::to_string(child_.session) + " "; }
+
+  void play() {
+    std::string written;
+    const bool ended = child_.running->advance(written);
+    if (!written.empty()) WriteFile(child_.runningOutput, written, true);
+    if (!ended) return;
+    if (child_.running->outcome.crashes) {
+      child_.end = host::ChildEnd{host::ChildEnd::Way::Signalled, 0};
+      return;
+    }
+    child_.errorlevel = child_.running->outcome.code;
+    log_.push_back(prefix() + "end " + child_.runningWhat + " " +
+                   std::to_string(child_.errorlevel));
+    child_.running.reset();
+  }
+
+  // Runs one line; false when the step ends with it.
+  bool execute(std::string_view line) {
+    if (line.empty() || line[0] == ':' || line == "@ECHO OFF" || line == "C:" || line == "RESCAN" ||
+        line.starts_with("CD "))
+      return true;
+    if (line.starts_with("GOTO ")) return jump(line.substr(5));
+    if (line.starts_with("IF ")) return condition(line.substr(3));
+    if (line.starts_with("ECHO ")) return echo(line.substr(5));
+    return startProgram(line);
+  }
+
+  bool jump(std::string_view label) {
+    const std::size_t to = LabelLine(child_.lines, label);
+    const bool back = to < child_.pc;
+    child_.pc = to;
+    return !back;
+  }
+
+  bool condition(std::string_view rest) {
+    std::string word = TakeWord(rest);
+    const bool negated = word == "NOT";
+    if (negated) word = TakeWord(rest);
+    bool holds = false;
+    if (word == "EXIST") holds = fs::exists(HostOf(TakeWord(rest)));
+    else if (word == "ERRORLEVEL") holds = child_.errorlevel >= std::stoi(TakeWord(rest));
+    return holds != negated ? execute(rest) : true;
+  }
+
+  bool echo(std::string_view rest) {
+    const std::size_t to = rest.find('>');
+    const bool append = rest.substr(to).starts_with(">>");
+    WriteFile(HostOf(rest.substr(to + (append ? 2 : 1))), std::string(rest.substr(0, to)) + "\r\n",
+              append);
+    return true;
+  }
+
+  bool startProgram(std::string_view line) {
+    const std::size_t redirect = line.find("<NUL>");
+    const std::string command = Undoubled(line.substr(0, redirect));
+    child_.runningOutput = HostOf(line.substr(redirect + 5));
+    WriteFile(child_.runningOutput, "", false);
+    child_.running = Playing{};
+    child_.runningWhat = command;
+    for (const auto& [text, outcome] : dosPrograms_)
+      if (host::FoldedName(command).find(host::FoldedName(text)) != std::string::npos) {
+        child_.running->outcome = outcome;
+        child_.runningWhat = text;
+        break;
+      }
+    log_.push_back(prefix() + "start " + child_.runningWhat);
+    return false;
+  }
+
+  Child& child_;
+  std::vector<std::string>& log_;
+  const std::vector<std::pair<std::string, Outcome>>& dosPrograms_;
+};
+
+// One step of a native child; what it wrote into a pipe goes to events.
+void NativeStep(Child& child, host::ChildEvents& events, std::string& standardOutput) {
+  std::string written;
+  const bool ended = child.native.advance(written);
+  if (!written.empty()) {
+    if (child.start.output == host::ChildOutput::Pipe) events.output.push_back({child.id, written});
+    else if (child.start.output == host::ChildOutput::File)
+      WriteFile(child.start.outputFile, written, true);
+    else standardOutput += written;
+  }
+  if (!ended) return;
+  const Outcome& outcome = child.native.outcome;
+  child.end = outcome.crashes ? host::ChildEnd{host::ChildEnd::Way::Signalled, 0}
+                              : host::ChildEnd{host::ChildEnd::Way::Exited, outcome.code};
+}
+
+}  // namespace
+
+host::ChildEvents ScriptedProcesses::wait(std::chrono::milliseconds limit) {
+  host::ChildEvents events;
+  ++waits;
+  if (std::find(interrupts_.begin(), interrupts_.end(), waits) != interrupts_.end()) {
+    events.interrupted = true;
+    // The terminal's interrupt key reaches the children in kaven's group.
+    for (const auto& child : children_)
+      if (!child->ownGroup()) signal(child->id, host::ChildSignal::Interrupt);
+  }
+  if (const auto found = endSignals_.find(waits); found != endSignals_.end()) {
+    endSignal_ = found->second;
+    for (const auto& child : children_) signal(child->id, host::ChildSignal::Terminate);
+  }
+  events.endSignal = endSignal_;
+  for (const auto& child : children_) {
+    if (child->end) continue;
+    if (child->dosbox) {
+      const auto held = holds_.find(child->session);
+      if (held != holds_.end() && waits - child->startedAt <= held->second) continue;
+      SessionStep(*child, log, dosPrograms_).run();
+    } else {
+      NativeStep(*child, events, standardOutput);
+    }
+  }
+  for (const auto& child : children_) {
+    if (!child->end) continue;
+    events.ended.push_back({child->id, *child->end});
+    log.push_back("end " + child->what + " " + HowItEnded(*child->end));
+  }
+  std::erase_if(children_, [](const auto& child) { return child->end.has_value(); });
+  now_ += limit;
+  return events;
+}
+
+}  // namespace kaven::test

@@ -1,0 +1,127 @@
+// A stand-in for the host's processes: children that write output and end
+// on cue, and a DOSBox that plays the session script it is given, so that
+// a DOS run goes through its real files and protocol without DOSBox and
+// without timing.
+//
+//   test::ScriptedProcesses processes;
+//   // a native child of this program writes, takes three steps more, ends with 2:
+//   processes.program("/tools/cc").writes("compiling\n").takes(3).exits(2);
+//   // in a session, the DOS program whose command holds "B.BAS" writes and fails:
+//   processes.dos("B.BAS").writes("b\r\n").exits(1);
+//   // DOSBox session 0 takes no step in its first 10 waits:
+//   processes.hold(0, 10);
+//   // the 4th wait tells of an interrupt key; the 6th of SIGTERM, passed on:
+//   processes.interruptAt(4);
+//   processes.endSignalAt(6, 15);
+//
+// Every wait() is one step of time: each child that runs (in the order they
+// started) takes one step, and the clock moves on by the wait's limit.  A
+// step of a DOSBox session runs its script's lines until a program starts,
+// one step of the running program, or a jump back (a wait for a file).  A
+// program's outcome is a list of steps: one for each write, then its idle
+// steps, then its end.  Files are real: the session reads and writes the
+// run's private directory, its DOS paths found without regard to case.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/processes.h"
+
+namespace kaven::test {
+
+// What a scripted program does once started.
+struct Outcome {
+  std::vector<std::string> output;  // one piece for each step
+  int idle = 0;                     // steps that do nothing, after the output
+  int code = 0;
+  bool crashes = false;  // its process (or DOSBox session) ends by a signal
+  bool hangs = false;    // never ends of itself
+  bool ignoresTerminate = false;
+
+  Outcome& writes(std::string text) {
+    output.push_back(std::move(text));
+    return *this;
+  }
+  Outcome& takes(int steps) {
+    idle = steps;
+    return *this;
+  }
+  Outcome& exits(int exitCode) {
+    code = exitCode;
+    return *this;
+  }
+  Outcome& crash() {
+    crashes = true;
+    return *this;
+  }
+  Outcome& hang() {
+    hangs = true;
+    return *this;
+  }
+  Outcome& ignoreTerminate() {
+    ignoresTerminate = true;
+    return *this;
+  }
+};
+
+class ScriptedProcesses : public host::Processes {
+ public:
+  ScriptedProcesses();
+  ~ScriptedProcesses() override;
+
+  // A start of this path plays DOSBox.
+  std::string dosbox = "/scripted/dosbox";
+  // What DOSBox itself does on SIGTERM (it ends, unless told otherwise).
+  bool dosboxIgnoresTerminate = false;
+
+  // The native program at path; an unscripted one cannot be started.
+  Outcome& program(const std::string& path);
+  // The DOS program whose command line (program and tail, in DOS names)
+  // holds text; an unscripted one ends with 0 at once.
+  Outcome& dos(const std::string& text);
+  void hold(std::size_t session, int waits);
+  void interruptAt(int wait);
+  void endSignalAt(int wait, int signal);
+
+  // What happened, in order: "start <what>", "end <what> <how>",
+  // "signal <what> <signal>", where what is the path of a native child or,
+  // for a session's program, "s<session> <its command line>".
+  std::vector<std::string> log;
+  std::string standardOutput;  // what kaven wrote there
+  int waits = 0;
+  std::map<std::string, std::string> environment;
+
+  void beginChildren() override;
+  void endChildren() override;
+  int start(const host::ChildStart& child) override;
+  host::ChildEvents wait(std::chrono::milliseconds limit) override;
+  void signal(int child, host::ChildSignal signal) override;
+  void passInterrupt(int child) override;
+  std::chrono::steady_clock::time_point now() override { return now_; }
+  std::optional<std::string> environmentValue(std::string_view name) override;
+  bool localeIsUtf8() override { return true; }
+  void writeStandardOutput(std::string_view bytes) override { standardOutput += bytes; }
+
+  struct Child;
+
+ private:
+  std::map<std::string, Outcome> programs_;
+  std::vector<std::pair<std::string, Outcome>> dosPrograms_;
+  std::map<std::size_t, int> holds_;
+  std::map<int, int> endSignals_;  // wait, signal
+  std::vector<int> interrupts_;
+  std::vector<std::unique_ptr<Child>> children_;
+  std::size_t sessions_ = 0;
+  int depth_ = 0;
+  int endSignal_ = 0;
+  std::chrono::steady_clock::time_point now_;
+};
+
+}  // namespace kaven::test
