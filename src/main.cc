@@ -14,6 +14,10 @@
 
 int main(int argc, char** argv) {
   const kaven::Arguments args = kaven::TakeGnuSwitches({argv + 1, argv + argc});
+  if (!args.error.empty()) {
+    std::fputs((args.error + "\n").c_str(), stderr);
+    return 50;
+  }
   if (const std::string info = !args.words.empty() ? kaven::InfoText(args.words.front(),
                                                                       kaven::host::OwnDirectoryInUse())
                                                     : "";
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
   kaven::programs::HostProgramRunner programs(
       {linuxHost.processes(), linuxHost.hostFiles(), linuxHost.host().files});
   kaven::App app(linuxHost.host(), programs);
+  app.options.dataDirectory = args.dataDirectory;
   try {
     return kaven::RunKaven(app, linuxHost.commandTail());
   } catch (const kaven::host::EndedBySignal& ended) {

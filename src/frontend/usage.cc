@@ -10,7 +10,8 @@ constexpr std::string_view kVersionLine = "kaven " KAVEN_VERSION "\n";
 // The usage of --help names every switch; the command line's own usage
 // line (kUsage, shown with "Invalid switch") is the DOS one, as it was.
 constexpr std::string_view kHelpUsage =
-    "Usage: kaven [--no-mouse] [/Q] [/J n] [/R | /L | /C | /CO datafile]\n"
+    "Usage: kaven [--no-mouse] [--data-dir DIR] [/Q] [/J n]\n"
+    "             [/R | /L | /C | /CO datafile]\n"
     "       kaven -h | --help | --version\n";
 
 // Every line within 80 columns.
@@ -31,11 +32,14 @@ Switches (upper or lower case):
   --no-mouse     leave the mouse to the terminal: no clicks on kaven's
                  screens, and the mouse selects text as usual (with clicks
                  on, Shift with the mouse does so in most terminals)
+  --data-dir DIR the data files (linker.lnk, those of the switches, F2, F3)
+                 in DIR, not in kaven's own directory
   -h, --help     show this text
   --version      show the version
 
-A data file is always datafile.LNK in kaven's own directory; an extension
-or a directory given with the name is ignored.
+A data file is always datafile.LNK in kaven's own directory (or in the
+directory of --data-dir); an extension or a directory given with the name
+is ignored.
 
 Files kept in kaven's own directory: the directory of the kaven program,
 or for an installed kaven $XDG_DATA_HOME/kaven (~/.local/share/kaven),
@@ -62,10 +66,19 @@ std::string InfoText(std::string_view firstArgument, std::string_view ownDirecto
 }
 
 Arguments TakeGnuSwitches(std::vector<std::string> words) {
+  constexpr std::string_view kDataDir = "--data-dir";
   Arguments args;
-  for (std::string& word : words) {
-    if (word == "--no-mouse") args.noMouse = true;
-    else args.words.push_back(std::move(word));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string& word = words[i];
+    if (word == "--no-mouse") {
+      args.noMouse = true;
+    } else if (word.starts_with(std::string(kDataDir) + "=") || word == kDataDir) {
+      args.dataDirectory = word == kDataDir ? (i + 1 < words.size() ? words[++i] : std::string())
+                                            : word.substr(kDataDir.size() + 1);
+      if (args.dataDirectory.empty()) args.error = "kaven: --data-dir needs a directory";
+    } else {
+      args.words.push_back(std::move(word));
+    }
   }
   return args;
 }

@@ -18,6 +18,10 @@ std::string InfoText(std::string_view firstArgument, std::string_view ownDirecto
 struct Arguments {
   std::vector<std::string> words;
   bool noMouse = false;  // --no-mouse: the mouse stays the terminal's
+  // --data-dir DIR (or --data-dir=DIR): the directory of the data files,
+  // the last one given; empty: kaven's own.
+  std::string dataDirectory;
+  std::string error;  // a line for standard error when a switch is wrong
 };
 Arguments TakeGnuSwitches(std::vector<std::string> words);
 

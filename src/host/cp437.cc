@@ -118,19 +118,6 @@ char Cp437ToAscii(std::uint8_t c) {
   return kAsciiHigh[c - 0x80];
 }
 
-std::string Cp437ToHostText(std::string_view text, bool utf8) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    const bool acts = c == 7 || c == 8 || c == 9 || c == 10 || c == 13;
-    if (acts || (c >= 0x20 && c < 0x7F)) shown += ch;
-    else if (utf8) shown += Utf8(Cp437ToUnicode(c));
-    else shown += Cp437ToAscii(c);
-  }
-  return shown;
-}
-
 GlyphTable MakeGlyphTable(bool utf8, std::string_view acsc) {
   GlyphTable t;
   for (int c = 0; c < 256; ++c) {

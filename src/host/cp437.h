@@ -27,12 +27,6 @@ char Cp437ToVt100(std::uint8_t c);
 // character that stands in for code c.
 char Cp437ToAscii(std::uint8_t c);
 
-// Code page 437 text in the host's characters: bell, backspace, tab, line
-// feed and carriage return act, printable ASCII stays, and every other code
-// is its character, in UTF-8 when utf8, else an ASCII stand-in; so no byte
-// of it can become a terminal control sequence.
-std::string Cp437ToHostText(std::string_view text, bool utf8);
-
 // How one code is sent: its bytes, and whether they are drawn from the
 // terminal's alternate character set.
 struct Glyph {

@@ -42,6 +42,11 @@ struct Input {
 
 using TypeAhead = std::deque<Input>;
 
+// Thrown by a key source when the user ends kaven where none of its screens
+// can be seen (behind the notice of a terminal too small); caught where the
+// run began, it ends kaven as Esc on the main screen does.
+struct EndRequested {};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;

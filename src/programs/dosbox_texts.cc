@@ -84,12 +84,17 @@ bool ShellRefused(std::string_view output, std::string_view program) {
 }
 
 std::string HostText(std::string_view dosOutput, bool utf8) {
-  std::string lines;
-  lines.reserve(dosOutput.size());
-  for (size_t i = 0; i < dosOutput.size(); ++i)
-    if (dosOutput[i] != '\r' || i + 1 == dosOutput.size() || dosOutput[i + 1] != '\n')
-      lines += dosOutput[i];
-  return host::Cp437ToHostText(lines, utf8);
+  std::string out;
+  out.reserve(dosOutput.size());
+  for (size_t i = 0; i < dosOutput.size(); ++i) {
+    auto c = static_cast<unsigned char>(dosOutput[i]);
+    if (c == '\r' && i + 1 < dosOutput.size() && dosOutput[i + 1] == '\n') continue;
+    if ((c >= 32 && c < 127) || c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a')
+      out += static_cast<char>(c);
+    else if (utf8) out += host::Utf8(host::Cp437ToUnicode(c));
+    else out += host::Cp437ToAscii(c);
+  }
+  return out;
 }
 
 }  // namespace kaven::programs

@@ -30,7 +30,7 @@ class HeadlessDisplay : public Display {
   int shellScreenUses = 0;
   int rowsPushed = 0;
   // What the terminal shows (the page as last presented), and each shell's
-  // screen pushed whole into the scrollback by the next use of it.
+  // screen as it stood when the next use of it pushed it into the scrollback.
   TextPage shown;
   std::vector<TextPage> clearedScreens;
 
@@ -55,6 +55,10 @@ class HeadlessDisplay : public Display {
     ++shellScreenUses;
   }
   void returnToOwnScreen() override { onShellScreen = false; }
+  // Each title shown, and "" for each restore.
+  std::vector<std::string> titles;
+  void showTitle(std::string_view text) override { titles.emplace_back(text); }
+  void restoreTitle() override { titles.emplace_back(); }
   void pushTopRowIntoScrollback() override { rowsPushed += onShellScreen; }
 };
 

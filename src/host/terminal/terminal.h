@@ -8,8 +8,9 @@
 // there).  However kaven
 // ends (normally, by an exception, SIGTERM, SIGHUP or a fatal signal) the
 // terminal gets the shell's modes, its own attributes, a visible cursor and
-// its normal screen back.  Ctrl+Z (byte 26, or SIGTSTP from outside) stops
-// kaven with the terminal restored; the resume enters the full screen again.
+// its normal screen back (a terminal without an alternate screen is cleared).  Ctrl+Z (byte 26, or
+// SIGTSTP from outside) stops kaven with the terminal restored; the resume enters the full screen
+// again.
 #pragma once
 
 #include <memory>
@@ -61,11 +62,13 @@ class Terminal {
 
   // A build writes on the shell's normal screen (in kaven's modes), so that
   // what it wrote stays there, and in the scrollback, after kaven ends.
-  // Each call scrolls what that screen shows up into the scrollback and
-  // leaves it blank with the cursor at the top left.
+  // Each call scrolls the rows of that screen down to the cursor's up into
+  // the scrollback and leaves it blank in light grey on black, with the
+  // cursor at the top left.  A child started there writes in those colours.
   void scrollShellScreen();
   // Scrolls the whole shell's screen up a row, its top row going into the
-  // scrollback; the renderer's knowledge of the cells moves up with it.
+  // scrollback and a blank one in light grey on black coming in at the
+  // bottom; the renderer's knowledge of the cells moves up with it.
   void scrollShellScreenUp();
   // Back from the shell's screen to the alternate screen, cleared.  Row
   // goOnRow (from 1) of the shell's screen is cleared, and the shell goes on
@@ -73,6 +76,13 @@ class Terminal {
   void returnToAlternateScreen(int goOnRow);
   // kaven's full screen is shown on the shell's screen for a build.
   bool onShellScreen() const { return fullScreen_ && shellScreen_; }
+
+  // The terminal's title says text (where it has a title and standard
+  // output is the terminal); the title it had before the first comes back
+  // with restoreTitle, or else when kaven ends, however it ends.  Where
+  // the terminal keeps no stack of titles, kaven's is cleared instead.
+  void setTitle(std::string_view text);
+  void restoreTitle();
 
   // Stops kaven as Ctrl+Z does; returns after the resume.
   void suspend();

@@ -16,6 +16,10 @@ struct TerminalCaps {
   // Without parameters, padding removed.
   std::string cub1, sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
   std::string clear, el, smcup, rmcup, bel, acsc;
+  std::string sc, rc;  // save and restore the cursor's place (and colours)
+  // The window title: tsl, the text, fsl; empty where it has none.
+  std::string tsl, fsl;
+  bool titleStack = false;  // xterm's stack of titles (CSI 22;0 t pushes, CSI 23;0 t pops)
   int colors = 0;
   bool autoMargins = true;  // am: writing the last column wraps
   bool eatNewline = true;   // xenl: ... but only at the next character
@@ -29,6 +33,11 @@ struct TerminalCaps {
 TerminalCaps AnsiCaps();
 
 // The capabilities of terminal type term; false when terminfo has no entry.
+// A title is where the entry names one (tsl and fsl, or the extension TS),
+// or where the terminal is xterm-like (the extension XT, or a name that
+// begins with xterm, rxvt, screen, tmux, alacritty, kitty, foot, wezterm,
+// konsole, gnome or vte), which takes OSC 0.  The title stack is taken for
+// XT and for xterm, screen and tmux.
 bool ReadTerminfo(const char* term, TerminalCaps& caps);
 
 // Whether terminal type term reports the mouse in the SGR form (modes 1000

@@ -21,6 +21,11 @@ constexpr int kMaxReads = 16;
 constexpr std::chrono::milliseconds kDefaultEscWait{40};
 constexpr long kLongestEscWait = 60000;
 
+// The keys that end kaven from behind the notice of a terminal too small.
+bool EndsFromNotice(std::int16_t code) {
+  return code == key::kEsc || code == key::kCtrlC || code == 'q' || code == 'Q';
+}
+
 }  // namespace
 
 std::chrono::milliseconds EscWait(const char* escDelay) {
@@ -39,6 +44,7 @@ void RouteKeys(TerminalInputs& decoded, TypeAhead& buffer, const KeyRoute& route
     decoded.pop_front();
     if (input.key == key::kCtrlZ && route.holdsTerminal) route.suspend();
     else if (!route.noticeShown) buffer.push_back(input);
+    else if (EndsFromNotice(input.key)) throw EndRequested{};
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "host/cp437.h"
@@ -19,11 +20,34 @@ std::string HostLineEnds(std::string_view text, bool raw) {
   return bytes;
 }
 
+namespace {
+
+// The text with each byte that is not printable ASCII, and not one that
+// acts where acting is allowed, shown as code page 437 shows it.
+std::string Shown(std::string_view text, bool utf8, bool acting) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    const bool acts = acting && (c == 7 || c == 8 || c == 9 || c == 10 || c == 13);
+    if (acts || (c >= 0x20 && c < 0x7F)) shown += ch;
+    else if (utf8) shown += Utf8(Cp437ToUnicode(c));
+    else shown += Cp437ToAscii(c);
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text, bool utf8) { return Shown(text, utf8, true); }
+
+std::string TitleText(std::string_view text, bool utf8) { return Shown(text, utf8, false); }
+
 std::string ChildOutputBytes(std::string_view text, ChildText kind, const OutputTarget& target) {
   if (kind == ChildText::Native) return std::string(text);
   const std::string bytes = HostLineEnds(text, target.raw);
   if (!target.terminal && !target.utf8) return bytes;
-  return Cp437ToHostText(bytes, target.utf8);
+  return TerminalText(bytes, target.utf8);
 }
 
 OutputTarget TerminalOutput::target() const {
@@ -33,7 +57,7 @@ OutputTarget TerminalOutput::target() const {
 void TerminalOutput::write(std::string_view text) {
   const OutputTarget to = target();
   const std::string bytes = HostLineEnds(text, to.raw);
-  send(to.terminal ? Cp437ToHostText(bytes, to.utf8) : bytes);
+  send(to.terminal ? TerminalText(bytes, to.utf8) : bytes);
 }
 
 void TerminalOutput::writeChildOutput(std::string_view text, ChildText kind) {

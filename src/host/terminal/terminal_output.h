@@ -14,6 +14,13 @@ namespace kaven::host {
 // modes: CR LF in raw mode, where the terminal adds nothing; otherwise "\n".
 std::string HostLineEnds(std::string_view text, bool raw);
 
+// Program text as a terminal shows it: code page 437, as the PC's console
+// shows it.  Bell, backspace, tab, line feed and carriage return act; every
+// other byte is a character (Unicode in a UTF-8 locale, else an ASCII
+// stand-in), so no byte of a name or a message can become a terminal
+// control sequence.
+std::string TerminalText(std::string_view text, bool utf8);
+
 // Where standard output goes: a terminal or not, a UTF-8 locale or not,
 // the terminal's raw mode in force or not.
 struct OutputTarget {
@@ -25,6 +32,11 @@ struct OutputTarget {
 // What a child wrote, as standard output at target gets it (see
 // TextOutput::writeChildOutput).
 std::string ChildOutputBytes(std::string_view text, ChildText kind, const OutputTarget& target);
+
+// Text for the terminal's title: every byte a character as TerminalText
+// shows it, none of them acting, so that no byte of a module's name can end
+// the title or become a control sequence.
+std::string TitleText(std::string_view text, bool utf8);
 
 // Text to standard output (a terminal, a file or a pipe), with host line
 // ends.  A terminal shows program text as code page 437, the PC console's

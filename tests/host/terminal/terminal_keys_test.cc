@@ -65,7 +65,7 @@ Routed Route(const TypeAhead& typed, bool holdsTerminal, bool noticeShown) {
 }
 
 TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
-  const TypeAhead typed = WithClicks({'x', key::kTab, key::kEsc, key::kF1, key::kCtrlZ, 'y'});
+  const TypeAhead typed = WithClicks({'x', key::kTab, key::kEnter, key::kF1, key::kCtrlZ, 'y'});
   const Routed shown = Route(typed, true, false);
   TypeAhead kept = typed;
   kept.erase(kept.begin() + 8);  // Ctrl+Z, which stopped kaven
@@ -80,6 +80,15 @@ TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
   const Routed released = Route(typed, false, false);
   EXPECT_EQ(released.buffer, typed);
   EXPECT_EQ(released.suspends, 0);
+}
+
+TEST(RouteKeys, EscCtrlCAndQEndKavenFromBehindTheNoticeOnly) {
+  for (const std::int16_t code :
+       std::initializer_list<std::int16_t>{key::kEsc, key::kCtrlC, 'q', 'Q'}) {
+    SCOPED_TRACE(code);
+    EXPECT_THROW(Route(WithClicks({'x', code}), true, true), EndRequested);
+    EXPECT_EQ(Route(WithClicks({code}), true, false).buffer, WithClicks({code}));
+  }
 }
 
 }  // namespace
