@@ -57,6 +57,9 @@ struct App {
   // The directory of --data-dir as DOS text with its final separator;
   // empty without the option.
   std::string DataDirectory;
+  // The host path of the source whose compile failed in the last build
+  // that ran its tools; "" when none failed.  Alt+E hands it to the editor.
+  std::string failedSource;
 
   // Cells 1 to 14000 are the seven help pages; cell 0 is not used.
   std::vector<std::uint16_t> HelpPages = std::vector<std::uint16_t>(kHelpCells + 1, 0);

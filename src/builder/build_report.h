@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/text_output.h"
+
 namespace kaven {
 
 // How a build ended.
@@ -43,6 +45,8 @@ struct BuildFailure {
   // The text of a check, the module (upper-cased) a compiler failed on, or
   // the message of an error.
   std::string subject;
+  // The host path of the module's source, when a compile failed.
+  std::string source = {};
 };
 
 // The text of a compiler that could not be started for module.
@@ -69,8 +73,9 @@ class BuildReport {
   virtual void toolsStarting() = 0;
   // A module's compile, in list order.
   virtual void moduleStarted(const ModuleTurn& turn) = 0;
-  // What a tool wrote into a pipe: the module shown last, or the link.
-  virtual void output(std::string_view text) = 0;
+  // What a tool wrote into a pipe: the module shown last, or the link; a
+  // DOS tool's text or a native one's bytes.
+  virtual void output(std::string_view text, host::ChildText kind) = 0;
   // The linker is about to start.
   virtual void linkStarted() = 0;
   // Another build in this directory holds the response file: this one

@@ -1,5 +1,6 @@
 #include "builder/build_run.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kNotRun = -2;  // no status: the command never started
 
+// What kind of text each command writes, each program looked at once.
+std::vector<host::ChildText> OutputKinds(App& app, const std::vector<programs::Command>& calls) {
+  std::map<std::string, host::ChildText> seen;
+  std::vector<host::ChildText> kinds;
+  for (const programs::Command& call : calls) {
+    auto [at, fresh] = seen.try_emplace(call.program, host::ChildText::Native);
+    if (fresh && IsDosCommand(app, call)) at->second = host::ChildText::Dos;
+    kinds.push_back(at->second);
+  }
+  return kinds;
+}
+
 // The build's tools as they run: each module told in list order as its turn
 // comes (ModuleOutputs), the link as it starts, the archive bit of each
 // module that compiled, and every status.
@@ -27,6 +40,7 @@ class ToolRun : public programs::RunObserver {
       calls_.push_back(CompileCommand(app, build, module.entry));
     if (withLink) calls_.push_back(LinkCommand(app.project, build));
     statuses_.assign(calls_.size(), kNotRun);
+    kinds_ = OutputKinds(app, calls_);
   }
 
   const std::vector<programs::Command>& calls() const { return calls_; }
@@ -42,8 +56,8 @@ class ToolRun : public programs::RunObserver {
     else outputs_.started(i);
   }
   void output(std::size_t i, std::string_view text) override {
-    if (isLink(i)) report_.output(text);
-    else outputs_.add(i, text);
+    if (isLink(i)) report_.output(text, kinds_[i]);
+    else outputs_.add(i, text, kinds_[i]);
   }
   bool ended(std::size_t i, int status) override {
     statuses_[i] = status;
@@ -61,7 +75,7 @@ class ToolRun : public programs::RunObserver {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       if (statuses_[i] == 0) continue;
       if (statuses_[i] == kNotRun) return BuildResult::Failed;
-      return Fail(report_, CompileFailure(pending_[i].entry, statuses_[i]));
+      return Fail(report_, CompileFailure(app_.dos, pending_[i].entry, statuses_[i]));
     }
     return std::nullopt;
   }
@@ -74,6 +88,7 @@ class ToolRun : public programs::RunObserver {
   BuildReport& report_;
   std::vector<programs::Command> calls_;
   std::vector<int> statuses_;
+  std::vector<host::ChildText> kinds_;
   ModuleOutputs outputs_;
 };
 

@@ -22,7 +22,9 @@ void BuildScreens::moduleStarted(const ModuleTurn& turn) {
   WriteLine(con_, kLineEnd);
 }
 
-void BuildScreens::output(std::string_view text) { ShowChildOutput(con_, text); }
+void BuildScreens::output(std::string_view text, host::ChildText kind) {
+  ShowChildOutput(con_, text, kind);
+}
 
 void BuildScreens::linkStarted() {
   con_.display.showTitle("kaven linking");
@@ -36,9 +38,10 @@ std::string CompileTitle(const ModuleTurn& turn) {
          UpperCase(NamePart(turn.entry));
 }
 
-void ShowChildOutput(Console& con, std::string_view text) {
+void ShowChildOutput(Console& con, std::string_view text, host::ChildText kind) {
   if (!con.fullScreen) {
-    WriteText(con, text);
+    con.present();
+    con.out.writeChildOutput(text, kind);
     return;
   }
   const std::string lines = AsTerminalLines(text);

@@ -20,7 +20,7 @@ class BuildScreens : public BuildReport {
 
   void toolsStarting() override;
   void moduleStarted(const ModuleTurn& turn) override;
-  void output(std::string_view text) override;
+  void output(std::string_view text, host::ChildText kind) override;
   void linkStarted() override;
   void ended(BuildResult result) override;
 
@@ -29,10 +29,11 @@ class BuildScreens : public BuildReport {
 };
 
 // Output a child wrote into a pipe, shown as it would have appeared had the
-// child written it itself: on standard output as it stands; on the page as
-// a terminal shows it, a line written with LF alone ending at the start of
-// the next one and a tab reaching the next of the stops every eight columns.
-void ShowChildOutput(Console& con, std::string_view text);
+// child written it itself: on standard output as the output of its kind of
+// program; on the page as a terminal shows it, a line written with LF alone
+// ending at the start of the next one and a tab reaching the next of the
+// stops every eight columns.
+void ShowChildOutput(Console& con, std::string_view text, host::ChildText kind);
 std::string AsTerminalLines(std::string_view text);
 
 // The terminal's title while a module compiles: "kaven 3/8 UTIL.BAS", the

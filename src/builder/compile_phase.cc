@@ -25,14 +25,14 @@ bool NeedsCompile(Dos& dos, const std::string& entry, const ModuleSource& source
 
 // A compiler that never ran wrote no object file: the module has not been
 // compiled, and its archive bit stays set.
-BuildFailure CompileFailure(std::string_view entry, int status) {
+BuildFailure CompileFailure(Dos& dos, std::string_view entry, int status) {
   using Kind = BuildFailure::Kind;
   const int type = status / 256;
   const Kind kind = status < 0                                     ? Kind::CompilerNotStarted
                     : type == kUserAbort                           ? Kind::Interrupted
                     : type == kNormalEnd || type == kCriticalError ? Kind::CompileErrors
                                                                    : Kind::CompilerResident;
-  return {kind, UpperCase(entry)};
+  return {.kind = kind, .subject = UpperCase(entry), .source = dos.fs.hostPath(entry)};
 }
 
 std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build) {

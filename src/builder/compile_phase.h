@@ -28,9 +28,9 @@ std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build);
 // and then, with no blank between them, the switches and ";".
 programs::Command CompileCommand(const App& app, const BuildState& build, const std::string& entry);
 
-// The failure of a compile that ended with a status other than 0: the
-// termination type x 256 + the exit code of a compiler that ran, or below 0
-// for one that could not be started.
-BuildFailure CompileFailure(std::string_view entry, int status);
+// The failure of the module's compile that ended with a status other than
+// 0: the termination type x 256 + the exit code of a compiler that ran, or
+// below 0 for one that could not be started.
+BuildFailure CompileFailure(Dos& dos, std::string_view entry, int status);
 
 }  // namespace kaven

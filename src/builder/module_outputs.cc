@@ -10,8 +10,9 @@ void ModuleOutputs::started(std::size_t i) {
   advance();
 }
 
-void ModuleOutputs::add(std::size_t i, std::string_view text) {
-  if (i == next_ && kept_[i].shown && !stopped_) report_.output(text);
+void ModuleOutputs::add(std::size_t i, std::string_view text, host::ChildText kind) {
+  kept_[i].kind = kind;
+  if (i == next_ && kept_[i].shown && !stopped_) report_.output(text, kind);
   else kept_[i].text += text;
 }
 
@@ -27,7 +28,7 @@ void ModuleOutputs::advance() {
     if (!module.shown) {
       report_.moduleStarted(
           {.entry = modules_[next_].entry, .number = next_ + 1, .count = modules_.size()});
-      report_.output(module.text);
+      report_.output(module.text, module.kind);
       module.text = std::string();
       module.shown = true;
     }

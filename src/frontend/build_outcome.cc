@@ -7,6 +7,29 @@
 #include "builder/screen_report.h"
 
 namespace kaven {
+namespace {
+
+// The build told on kaven's screen; each build that runs its tools leaves
+// in App the source of the module whose compile failed, or none, for the
+// editor that Alt+E starts.
+class InteractiveReport : public ScreenReport {
+ public:
+  explicit InteractiveReport(App& app) : ScreenReport(app), app_(app) {}
+
+  void toolsStarting() override {
+    app_.failedSource.clear();
+    ScreenReport::toolsStarting();
+  }
+  void failed(const BuildFailure& failure) override {
+    if (!failure.source.empty()) app_.failedSource = failure.source;
+    ScreenReport::failed(failure);
+  }
+
+ private:
+  App& app_;
+};
+
+}  // namespace
 
 // Nothing follows a failed unattended build's last line: the program ends.
 bool BuildAndDecide(App& app, const BuildSteps& steps) {
@@ -15,7 +38,7 @@ bool BuildAndDecide(App& app, const BuildSteps& steps) {
     if (!WentWell(steps(report))) throw ProgramEnd{kBuildFailureExit};
     return true;
   }
-  ScreenReport report(app);
+  InteractiveReport report(app);
   const BuildResult result = steps(report);
   if (FailedUnderWay(result)) DrawMainScreen(app);
   return WentWell(result);

@@ -6,6 +6,7 @@
 #include "programs/dos_run.h"
 #include "programs/dosbox_texts.h"
 #include "programs/native_runs.h"
+#include "programs/program_search.h"
 
 namespace kaven::programs {
 namespace {
@@ -66,6 +67,18 @@ void HostProgramRunner::runList(std::span<const Command> given, const RunOptions
   };
   RunMixedList(machine_, commands, DosProgramsOf(machine_.files, commands), options, observer,
                runNative, dosOptions_);
+}
+
+std::string HostProgramRunner::findProgram(std::string_view name) {
+  return FindProgram(machine_.files, environmentValue("PATH"), name);
+}
+
+std::optional<std::string> HostProgramRunner::environmentValue(std::string_view name) {
+  return machine_.processes.environmentValue(name);
+}
+
+bool HostProgramRunner::isDosProgram(const std::string& program) {
+  return IsDosProgram(machine_.files, absolute({program, {}}).program);
 }
 
 }  // namespace kaven::programs

@@ -25,6 +25,9 @@ class HostProgramRunner : public ProgramRunner {
   int run(const Command& command) override;
   void runList(std::span<const Command> commands, const RunOptions& options,
                RunObserver& observer) override;
+  std::string findProgram(std::string_view name) override;
+  std::optional<std::string> environmentValue(std::string_view name) override;
+  bool isDosProgram(const std::string& program) override;
 
  private:
   Command absolute(const Command& command);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,6 +92,16 @@ class ProgramRunner {
   // returns when every command started has ended.
   virtual void runList(std::span<const Command> commands, const RunOptions& options,
                        RunObserver& observer) = 0;
+
+  // The host path of the program a shell starts for name: name itself when
+  // it holds a "/", else the first executable file of that name on $PATH;
+  // "" when there is none.
+  [[nodiscard]] virtual std::string findProgram(std::string_view name) = 0;
+  // A variable of the environment programs inherit, if set.
+  [[nodiscard]] virtual std::optional<std::string> environmentValue(std::string_view name) = 0;
+  // Whether the program (its host path) runs as a DOS program, whose output
+  // is then code page 437.
+  [[nodiscard]] virtual bool isDosProgram(const std::string& program) = 0;
 };
 
 // A list run one command after the other through run(), until the observer

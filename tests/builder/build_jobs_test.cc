@@ -78,6 +78,18 @@ TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
       << Output();
 }
 
+// Standard output knows whose text it gets: a DOS compiler's is code page
+// 437, a native linker's the host's own.
+TEST_F(JobsTest, EachToolsOutputIsToldAsTheTextOfItsKindOfProgram) {
+  app.options.jobs = 2;
+  tools.dosProgram = [](const std::string& program) { return program.ends_with("/BC.EXE"); };
+  ASSERT_EQ(BatchBuild(), 0);
+  std::string compilers;
+  for (const std::string& m : kModules) compilers += "compiling " + Source(m) + ";\ndone\n";
+  EXPECT_EQ(h.out.dosOutput, compilers);
+  EXPECT_TRUE(Output().ends_with("linked\n")) << Output();
+}
+
 // A runner that still runs one module at a time (DOS compilers in one
 // session), its compilers writing on the output themselves: each module's
 // name comes before what its compiler writes, as without /J.

@@ -115,5 +115,34 @@ TEST(BuildReportTest, UnattendedEachFailureIsTheLastThingWrittenAndExitCode50Fol
   });
 }
 
+// What the editor of Alt+E is handed: the source of the module whose
+// compile failed, from the build that last ran its tools.
+TEST(BuildReportTest, TheSourceOfAFailedCompileIsKeptUntilABuildCompilesWell) {
+  ReportFixture t;
+  t.dir.write("SRC/PROG.MAK", "SRC\\PROG.BAS\r\nSRC\\util.bas\r\n");
+  t.dir.write("SRC/Util.Bas", "PRINT\r\n");
+  t.OnMainScreen();
+  const auto build = [&t] {
+    t.h.keys.type({'x'});
+    t.Build();
+  };
+  t.tools.compileRules = {{"util", 1}};
+  build();
+  EXPECT_EQ(t.result, BuildResult::Failed);
+  EXPECT_EQ(t.app.failedSource, (t.dir.path() / "SRC/Util.Bas").string());
+
+  fs::rename(t.dir.path() / "TOOLS/BC.EXE", t.dir.path() / "TOOLS/BC.OLD");
+  build();
+  EXPECT_EQ(t.result, BuildResult::Refused);
+  EXPECT_EQ(t.app.failedSource, (t.dir.path() / "SRC/Util.Bas").string()) << "nothing compiled";
+
+  fs::rename(t.dir.path() / "TOOLS/BC.OLD", t.dir.path() / "TOOLS/BC.EXE");
+  t.tools.compileRules = {};
+  t.tools.linkStatus = 1;
+  build();
+  EXPECT_EQ(t.result, BuildResult::Failed);
+  EXPECT_EQ(t.app.failedSource, "");
+}
+
 }  // namespace
 }  // namespace kaven

@@ -11,20 +11,22 @@
 namespace kaven {
 namespace {
 
-TEST(ShowChildOutput, OnThePageAsATerminalOnStandardOutputAsItStands) {
+TEST(ShowChildOutput, OnThePageAsATerminalOnStandardOutputAsItsKindOfText) {
   const std::string text = "a\tb\nc\r\n\tx\tyz\nend";
   test::HeadlessConsole h;
   SetTextMode(h.con, 80, 25);
   ClearScreen(h.con);
-  ShowChildOutput(h.con, text);
+  ShowChildOutput(h.con, text, host::ChildText::Dos);
   EXPECT_EQ(test::RowText(h.con, 1, 1, 10), "a       b ");
   EXPECT_EQ(test::RowText(h.con, 2, 1, 2), "c ");
   EXPECT_EQ(test::RowText(h.con, 3, 1, 20), "        x       yz  ");
   EXPECT_EQ(test::RowText(h.con, 4, 1, 4), "end ");
 
   test::HeadlessConsole batch;
-  ShowChildOutput(batch.con, text);
-  EXPECT_EQ(batch.out.text, text);
+  ShowChildOutput(batch.con, text, host::ChildText::Native);
+  ShowChildOutput(batch.con, "dos", host::ChildText::Dos);
+  EXPECT_EQ(batch.out.text, text + "dos");
+  EXPECT_EQ(batch.out.dosOutput, "dos");
 }
 
 struct TitleTest : test::BuildFixture {

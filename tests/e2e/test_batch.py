@@ -113,6 +113,26 @@ def test_a_compiler_ended_by_an_interrupt_gives_exit_code_50(k):
     assert "compiling, slowly\n\n    KAVEN.EXE - Batch aborted by user\n" in screen, screen
 
 
+# A native compiler writes the host's own characters (UTF-8 here).
+UTF8_COMPILER = """#!/bin/sh
+printf 'caf\\303\\251 \\342\\200\\230x\\342\\200\\231\\n'
+exit 1
+"""
+
+
+def test_a_native_compilers_output_through_a_pipe_of_its_own_stays_as_it_was(k):
+    # With /J the compiler writes into a pipe of kaven's, which passes it on.
+    work = lay_out(k, UTF8_COMPILER)
+    log = os.path.join(work, "build.log")
+    k.start_shell("%s; %s > %s" % (k.command(["/J", "2", "/C", "PROJ"]),
+                                   k.command(["/J", "2", "/C", "PROJ"]), log), cwd=work)
+    k.wait_for("Errors in SRC\\PROG.BAS")
+    assert "caf\u00e9 \u2018x\u2019" in k.text(), k.text()
+    k.wait_until(lambda: "Errors in" in open(log, encoding="utf-8").read(), "the log")
+    with open(log, "rb") as f:
+        assert b"caf\xc3\xa9 \xe2\x80\x98x\xe2\x80\x99\n" in f.read()
+
+
 def test_refused_command_lines_leave_the_screen_as_it_was(k):
     lay_out(k)
     k.start(args=["/C", "PROJ", "/X"])

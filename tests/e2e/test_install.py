@@ -171,7 +171,7 @@ def test_cpack_makes_a_debian_package_of_the_installed_files(k):
                               check=True).stdout.strip()
 
     assert field("Package") == "kaven"
-    assert field("Recommends") == "dosbox"
+    assert field("Recommends") == "dosbox, sensible-utils"
     listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
                              check=True).stdout
     for path in INSTALLED:

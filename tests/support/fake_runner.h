@@ -2,18 +2,23 @@
 // answers with the status the test sets (or the answer it installs).  A
 // list runs one command after the other, as run() would; with outOfOrder
 // and more than one job, as side by side, with the commands ending out of
-// order.
+// order.  Programs are found in the real file system, on the PATH of an
+// environment of its own.
 #pragma once
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/files/posix_host_files.h"
 #include "programs/program_runner.h"
+#include "programs/program_search.h"
 
 namespace kaven::test {
 
@@ -44,6 +49,10 @@ class FakeRunner : public programs::ProgramRunner {
   std::function<std::string(const Run&)> writes;
   // The most commands that ran at once in a list.
   std::size_t mostAtOnce = 0;
+  // Whether a program (by its path) is a DOS program; none is unless set.
+  std::function<bool(const std::string&)> dosProgram;
+  // The environment programs inherit: none of the test's own.
+  std::map<std::string, std::string, std::less<>> environment;
 
   int run(const programs::Command& command) override {
     runs.push_back({command.program, command.tail(), command.words});
@@ -57,8 +66,24 @@ class FakeRunner : public programs::ProgramRunner {
     if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
     else programs::RunInTurn(*this, commands, observer);
   }
+  // A bare name is found on the PATH of environment alone: nowhere without
+  // one.
+  std::string findProgram(std::string_view name) override {
+    const std::optional<std::string> searchPath = environmentValue("PATH");
+    if (!searchPath && name.find('/') == std::string_view::npos) return "";
+    return programs::FindProgram(files_, searchPath, name);
+  }
+  bool isDosProgram(const std::string& program) override {
+    return dosProgram && dosProgram(program);
+  }
+  std::optional<std::string> environmentValue(std::string_view name) override {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  }
 
  private:
+  host::PosixHostFiles files_;
   struct Started {
     std::size_t index;
     int status;

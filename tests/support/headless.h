@@ -125,7 +125,12 @@ class CapturedOutput : public TextOutput {
   std::string text;
   bool terminal = false;
   std::string errors;
+  std::string dosOutput;  // what of text DOS programs wrote
   void write(std::string_view t) override { text.append(t); }
+  void writeChildOutput(std::string_view t, ChildText kind) override {
+    text.append(t);
+    if (kind == ChildText::Dos) dosOutput.append(t);
+  }
   void writeError(std::string_view line) override { errors.append(line).append("\n"); }
   bool isTerminal() const override { return terminal; }
 };

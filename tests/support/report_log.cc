@@ -12,9 +12,9 @@ void ReportLog::moduleStarted(const ModuleTurn& turn) {
   if (inner) inner->moduleStarted(turn);
 }
 
-void ReportLog::output(std::string_view text) {
+void ReportLog::output(std::string_view text, host::ChildText kind) {
   events.push_back("output " + std::string(text));
-  if (inner) inner->output(text);
+  if (inner) inner->output(text, kind);
 }
 
 void ReportLog::linkStarted() {

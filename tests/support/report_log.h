@@ -19,7 +19,7 @@ class ReportLog : public BuildReport {
 
   void toolsStarting() override;
   void moduleStarted(const ModuleTurn& turn) override;
-  void output(std::string_view text) override;
+  void output(std::string_view text, host::ChildText kind) override;
   void linkStarted() override;
   void waitingForResponseFile() override;
   void failed(const BuildFailure& failure) override;

@@ -43,9 +43,29 @@ std::string TerminalText(std::string_view text, bool utf8) { return Shown(text, 
 
 std::string TitleText(std::string_view text, bool utf8) { return Shown(text, utf8, false); }
 
+std::string ChildOutputBytes(std::string_view text, ChildText kind, const OutputTarget& target) {
+  if (kind == ChildText::Native) return std::string(text);
+  const std::string bytes = HostLineEnds(text, target.raw);
+  if (!target.terminal && !target.utf8) return bytes;
+  return TerminalText(bytes, target.utf8);
+}
+
+OutputTarget TerminalOutput::target() const {
+  return {.terminal = t_.outputIsTerminal(), .utf8 = t_.utf8(), .raw = t_.raw()};
+}
+
 void TerminalOutput::write(std::string_view text) {
-  const std::string bytes = HostLineEnds(text, t_.raw());
-  t_.send(t_.outputIsTerminal() ? TerminalText(bytes, t_.utf8()) : bytes);
+  const OutputTarget to = target();
+  const std::string bytes = HostLineEnds(text, to.raw);
+  send(to.terminal ? TerminalText(bytes, to.utf8) : bytes);
+}
+
+void TerminalOutput::writeChildOutput(std::string_view text, ChildText kind) {
+  send(ChildOutputBytes(text, kind, target()));
+}
+
+void TerminalOutput::send(const std::string& bytes) {
+  t_.send(bytes);
   t_.flush();
   // The text moved the cursor and covered cells: the next present starts
   // from nothing known.
