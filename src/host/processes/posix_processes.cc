@@ -1,8 +1,6 @@
 #include "host/processes/posix_processes.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,8 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "host/locale_charset.h"
 #include "host/processes/child_start.h"
 #include "host/write_all.h"
 
@@ -208,13 +206,7 @@ std::optional<std::string> PosixProcesses::environmentValue(std::string_view nam
   return std::string(value);
 }
 
-bool PosixProcesses::localeIsUtf8() {
-  locale_t here = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (here == static_cast<locale_t>(0)) return false;
-  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, here), "UTF-8") == 0;
-  ::freelocale(here);
-  return utf8;
-}
+bool PosixProcesses::localeIsUtf8() { return LocaleIsUtf8(); }
 
 void PosixProcesses::writeStandardOutput(std::string_view bytes) {
   std::fflush(stdout);  // what kaven wrote through the C library comes first

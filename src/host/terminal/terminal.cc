@@ -2,8 +2,6 @@
 #include "host/write_all.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/locale_charset.h"
 #include "host/files/temporary_files.h"
 #include "host/terminal/terminal_output.h"
 
@@ -164,16 +163,6 @@ class SignalBlock {
  private:
   sigset_t old_;
 };
-
-bool LocaleIsUtf8() {
-  const locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return false;
-  const char* codeset = nl_langinfo_l(CODESET, loc);
-  const bool utf8 = codeset != nullptr &&
-                    (std::strcmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-  freelocale(loc);
-  return utf8;
-}
 
 // What leaves kaven's full screen for the shell's: the normal screen back,
 // or, on a terminal without an alternate screen, a clear, so that the
