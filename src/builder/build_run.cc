@@ -33,8 +33,10 @@ class ToolRun : public programs::RunObserver {
   bool isLink(std::size_t i) const { return i >= pending_.size(); }
 
   // One compile at a time, a native compiler writes on the terminal itself.
+  // Modules that write the same object compile in turn.
   programs::RunOptions options() const {
-    return {.jobs = app_.options.jobs, .keepOutputApart = app_.options.jobs > 1};
+    const int jobs = ObjectsShared(pending_) ? 1 : app_.options.jobs;
+    return {.jobs = jobs, .keepOutputApart = app_.options.jobs > 1};
   }
 
   void starting(std::size_t i) override {
@@ -79,12 +81,15 @@ class ToolRun : public programs::RunObserver {
 
 }  // namespace
 
+// What compiles is decided once the directory is this build's: another
+// build there may have compiled, or a source been saved, while this one
+// waited for it.
 BuildResult RunBuild(App& app, const BuildState& build, BuildReport& report) {
   report.toolsStarting();
-  std::vector<PendingModule> pending = ModulesToCompile(app.dos, build);
   ResponseFileGuard responseFile(app.dos);
+  if (app.options.compileOnly) responseFile.hold(app, report);
   const bool linkJoins = !app.options.compileOnly && responseFile.write(app, build, report) == 0;
-  ToolRun run(app, build, std::move(pending), linkJoins, report);
+  ToolRun run(app, build, ModulesToCompile(app.dos, build), linkJoins, report);
   RunPrograms(app, run.calls(), run.options(), run);
   responseFile.remove();
   if (const std::optional<BuildResult> failed = run.compileFailure()) return *failed;

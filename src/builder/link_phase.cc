@@ -57,16 +57,20 @@ int ResponseFileGuard::write(App& app, const BuildState& build, BuildReport& rep
   remove();
   const int handle = create(app, report);
   const int error = WriteLines(dos_, handle, ResponseFileLines(app.project, build.modules));
-  if (error != 0 && lock_ >= 0) {
-    ReleaseLock(dos_, lock_);
-    lock_ = -1;
-  }
+  keepFile_ = error != 0;
   return error;
 }
 
+void ResponseFileGuard::hold(App& app, BuildReport& report) {
+  remove();
+  if (const int handle = create(app, report); handle >= 0) CloseFile(dos_, handle);
+}
+
 void ResponseFileGuard::remove() {
-  if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
+  if (lock_ >= 0 && keepFile_) ReleaseLock(dos_, lock_);
+  else if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
   lock_ = -1;
+  keepFile_ = false;
 }
 
 programs::Command LinkCommand(const ProjectData& project, const BuildState& build) {

@@ -71,15 +71,14 @@ bool FillModuleList(App& app, BuildState& build, BuildReport& report) {
   return true;
 }
 
-// Each source is looked at once for the build: whether it is there, and
-// what decides whether it compiles.
+// Whether a module compiles is decided later, once the directory is this
+// build's: here only whether its source is there.
 bool AllModulesExist(App& app, BuildState& build, BuildReport& report) {
-  build.sources.assign(build.modules.size(), ModuleSource());
-  for (size_t i = 0; i < build.modules.size(); ++i) {
-    ModuleSource& source = build.sources[i];
-    if (!StampFile(app.dos, build.modules[i], source.attributes, source.stamp) ||
-        ErrorOccurred(app.dos))
-      return Refuse(report, "Could not find " + build.modules[i]);
+  for (const std::string& module : build.modules) {
+    int attributes = -1;
+    host::FileStamp stamp;
+    if (!StampFile(app.dos, module, attributes, stamp) || ErrorOccurred(app.dos))
+      return Refuse(report, "Could not find " + module);
   }
   return true;
 }

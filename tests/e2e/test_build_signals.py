@@ -165,6 +165,30 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
                 run.wait_until(lambda: not alive(helper), "what the tool started to end")
 
 
+def second_build_waits(k, work, first_args, log, seen_while_waiting):
+    """Starts kaven with first_args unattended in work and, once its tool has
+    written log, a second build with Tab on the main screen, which waits for
+    the first.  seen_while_waiting(text of log) checks what the first one's
+    tool did meanwhile; then the tool is let go and the first build ends
+    well."""
+    with open(os.path.join(k.tmp, "first.out"), "wb") as out:
+        first = subprocess.Popen([k.kaven] + first_args, cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=out, stderr=out)
+    try:
+        k.wait_until(lambda: os.path.exists(log), "the first build's tool")
+        k.start(cwd=work, before=BEFORE)
+        k.wait_for(TITLE)
+        k.keys("Tab")
+        k.wait_for("Waiting for the link of another build in this directory")
+        with open(log) as f:
+            seen_while_waiting(f.read())
+        open(os.path.join(work, "tools", "release"), "w").close()
+        assert first.wait(timeout=10) == 0
+    finally:
+        if first.poll() is None:
+            first.kill()
+
+
 def test_a_second_build_in_the_directory_waits_for_the_first_ones_link(k):
     linker = """#!/bin/sh
 tools=$(dirname "$0")
@@ -181,27 +205,44 @@ echo "done" >> "$tools/linked.log"
     with open(os.path.join(program, "linker.lnk"), "wb") as f:
         f.write((fields[:12 * 45] + "SECOND.EXE".ljust(45)).encode("ascii"))
     log = os.path.join(work, "tools", "linked.log")
-    with open(os.path.join(k.tmp, "first.out"), "wb") as out:
-        first = subprocess.Popen([k.kaven, "/C", "FIRST"], cwd=work, stdin=subprocess.DEVNULL,
-                                 stdout=out, stderr=out)
-    try:
-        k.wait_until(lambda: os.path.exists(log), "the first build's linker")
-        k.start(cwd=work, before=BEFORE)
-        k.wait_for(TITLE)
-        k.keys("Tab")
-        k.wait_for("Waiting for the link of another build in this directory")
-        with open(log) as f:
-            assert "SECOND.EXE" not in f.read()
-        open(os.path.join(work, "tools", "release"), "w").close()
-        assert first.wait(timeout=10) == 0
-    finally:
-        if first.poll() is None:
-            first.kill()
+
+    def first_link_only(text):
+        assert "SECOND.EXE" not in text
+
+    second_build_waits(k, work, ["/C", "FIRST"], log, first_link_only)
     assert k.wait_exit() == 0  # the second link went well: kaven ends
     with open(log) as f:
         text = f.read()
     assert text.index("FIRST.EXE") < text.index("done") < text.index("SECOND.EXE"), text
     assert text.count("done") == 2, text
+    assert not os.path.exists(os.path.join(work, "linktemp"))
+
+
+def test_a_compile_only_build_keeps_a_second_build_waiting_which_then_decides_anew(k):
+    """A /CO build holds the directory while it compiles.  The build that
+    waited for it decides what to compile only then: what the first one
+    compiled meanwhile it does not compile again."""
+    compiler = """#!/bin/sh
+tools=$(dirname "$0")
+echo "$1" >> "$tools/compiled.log"
+while [ ! -e "$tools/release" ]; do sleep 0.05; done
+echo 'compiled' > PROG.OBJ
+"""
+    work = lay_out(k, compiler, "#!/bin/sh\necho linked > PROG.EXE\n")
+    log = os.path.join(work, "tools", "compiled.log")
+
+    def first_compile_only(text):
+        assert text.count("\n") == 1
+
+    second_build_waits(k, work, ["/CO", "PROJ"], log, first_compile_only)
+    assert k.wait_exit() == 0
+    assert os.path.exists(os.path.join(work, "PROG.EXE"))
+    try:
+        marked = "user.kaven.archive" in os.listxattr(os.path.join(work, "src", "PROG.BAS"))
+    except OSError:
+        marked = False  # no extended attributes here: every build compiles
+    with open(log) as f:
+        assert f.read().count("\n") == (1 if marked else 2)
     assert not os.path.exists(os.path.join(work, "linktemp"))
 
 
