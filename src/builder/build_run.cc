@@ -9,11 +9,13 @@
 #include "builder/compile_phase.h"
 #include "builder/link_phase.h"
 #include "builder/module_outputs.h"
+#include "dos/text_utils.h"
 
 namespace kaven {
 namespace {
 
 constexpr int kNotRun = -2;  // no status: the command never started
+constexpr int kNotStarted = programs::child_status::kNotStarted;
 
 // The build's tools as they run: each module told in list order as its turn
 // comes (ModuleOutputs), the link as it starts, the archive bit of each
@@ -47,24 +49,36 @@ class ToolRun : public programs::RunObserver {
     if (isLink(i)) report_.output(text);
     else outputs_.add(i, text);
   }
+  // Once kaven was interrupted nothing more starts, and no module counts
+  // as compiled: one that ignored the interrupt may have been cut short.
   bool ended(std::size_t i, int status) override {
     statuses_[i] = status;
     if (!isLink(i)) outputs_.ended(i, status != 0);
-    if (status != 0) return false;
+    if (status != 0 || interrupted_) return false;
     // Only the archive bit changes, and only while the source is as it was.
     if (!isLink(i)) ClearArchiveBit(app_.dos, pending_[i].entry, pending_[i].stamp);
     return true;
   }
+  void interrupted() override { interrupted_ = true; }
 
-  // Tells of the first module in list order that did not compile (one that
-  // never started has nothing to tell); the result it ends the build with,
-  // or nothing when every module compiled.
+  // Tells why the compiles did not all go well: kaven was interrupted, or
+  // the first module in list order whose compiler failed, or else the first
+  // that never ran (a module not run is never taken for compiled); the
+  // result it ends the build with, or nothing when every module compiled.
   std::optional<BuildResult> compileFailure() {
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-      if (statuses_[i] == 0) continue;
-      if (statuses_[i] == kNotRun) return BuildResult::Failed;
-      return Fail(report_, CompileFailure(pending_[i].entry, statuses_[i]));
+    const auto first = [this](auto matches) -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < pending_.size(); ++i)
+        if (matches(statuses_[i])) return i;
+      return std::nullopt;
+    };
+    const auto failed = first([](int status) { return status != 0 && status != kNotRun; });
+    const auto notRun = first([](int status) { return status == kNotRun; });
+    if (interrupted_) {
+      const auto stopped = first([](int status) { return status != 0; });
+      return Abort(report_, stopped ? UpperCase(pending_[*stopped].entry) : "");
     }
+    if (failed) return Fail(report_, CompileFailure(pending_[*failed].entry, statuses_[*failed]));
+    if (notRun) return Fail(report_, CompileFailure(pending_[*notRun].entry, kNotStarted));
     return std::nullopt;
   }
 
@@ -77,6 +91,7 @@ class ToolRun : public programs::RunObserver {
   std::vector<programs::Command> calls_;
   std::vector<int> statuses_;
   ModuleOutputs outputs_;
+  bool interrupted_ = false;
 };
 
 }  // namespace
@@ -94,7 +109,7 @@ BuildResult RunBuild(App& app, const BuildState& build, BuildReport& report) {
   responseFile.remove();
   if (const std::optional<BuildResult> failed = run.compileFailure()) return *failed;
   if (app.options.compileOnly) return BuildResult::CompiledOnly;
-  return linkJoins ? EndLink(report, run.linkStatus()) : LinkProgram(app, build, report);
+  return linkJoins ? EndLink(report, run.linkStatus(), false) : LinkProgram(app, build, report);
 }
 
 }  // namespace kaven

@@ -83,10 +83,36 @@ programs::Command LinkCommand(const ProjectData& project, const BuildState& buil
   return link;
 }
 
-BuildResult EndLink(BuildReport& report, int status) {
+BuildResult EndLink(BuildReport& report, int status, bool interrupted) {
+  if (interrupted) return Abort(report, "");
   if (status == 0) return BuildResult::Built;
   return Fail(report, {BuildFailure::Kind::LinkFailed, ""});
 }
+
+namespace {
+
+// The linker as a run of its own: told to the report as it starts and
+// writes; its status, and whether kaven was interrupted meanwhile.
+class LinkRun : public programs::RunObserver {
+ public:
+  explicit LinkRun(BuildReport& report) : report_(report) {}
+  void starting(std::size_t) override { report_.linkStarted(); }
+  void output(std::size_t, std::string_view text) override { report_.output(text); }
+  bool ended(std::size_t, int status) override {
+    status_ = status;
+    return true;
+  }
+  void interrupted() override { interrupted_ = true; }
+  int status() const { return status_; }
+  bool wasInterrupted() const { return interrupted_; }
+
+ private:
+  BuildReport& report_;
+  int status_ = programs::child_status::kNotStarted;
+  bool interrupted_ = false;
+};
+
+}  // namespace
 
 // A file that could not be written stays on disk, as it was written, for
 // the user to look at.
@@ -94,10 +120,11 @@ BuildResult LinkProgram(App& app, const BuildState& build, BuildReport& report) 
   ResponseFileGuard responseFile(app.dos);
   if (const int error = responseFile.write(app, build, report); error != 0)
     return Fail(report, {BuildFailure::Kind::ResponseFileUnwritten, ErrorMessage(error)});
-  report.linkStarted();
-  const int status = RunCommand(app, LinkCommand(app.project, build));
+  const programs::Command link = LinkCommand(app.project, build);
+  LinkRun run(report);
+  RunPrograms(app, std::span(&link, 1), {}, run);
   responseFile.remove();
-  return EndLink(report, status);
+  return EndLink(report, run.status(), run.wasInterrupted());
 }
 
 }  // namespace kaven

@@ -47,9 +47,9 @@ class ResponseFileGuard {
 // compile; a DOS linker starts only once DOS can reach every path of the
 // response file.
 programs::Command LinkCommand(const ProjectData& project, const BuildState& build);
-// What the linker's status makes of the build: a linker that failed is
-// told to report.
-BuildResult EndLink(BuildReport& report, int status);
+// What the linker's status makes of the build: a linker that failed, or a
+// link during which kaven was interrupted, is told to report.
+BuildResult EndLink(BuildReport& report, int status, bool interrupted);
 
 // The whole link phase on its own: writes "linktemp" in the current
 // directory, runs the linker on it and deletes it again.

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "frontend/command_line.h"
 #include "frontend/main_loop.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {
@@ -113,6 +114,7 @@ int RunKaven(App& app, std::string_view commandTail) {
     return Run(app, commandTail);
   } catch (const ProgramEnd& end) {
     LeaveFullScreen(app);
+    if (end.signal != 0) throw host::EndedBySignal{end.signal};
     return end.exitCode;
   }
 }

@@ -8,7 +8,8 @@
 
 namespace kaven {
 
-// Runs one kaven program with the given command tail; gives the exit code.
+// Runs one kaven program with the given command tail; gives the exit code,
+// or throws host::EndedBySignal when it is to end by a signal.
 int RunKaven(App& app, std::string_view commandTail);
 
 // The directory of kaven's own files with its final separator: the running

@@ -278,7 +278,7 @@ TEST_F(CompileTest, HowTheCompilerEndedDecidesWhatIsTold) {
     tools.compileRules = {{"util", c.status}};
     fs::remove(dir.path() / "util.bas.OBJ");
     EXPECT_EQ(FailureOnScreen(), c.onScreen);
-    EXPECT_EQ(result, c.status == 256 ? BuildResult::Interrupted : BuildResult::Failed);
+    EXPECT_EQ(result, BuildResult::Failed);  // 256: an interrupt kaven itself never had
     EXPECT_TRUE(ArchiveSet("SRC\\util.bas"));
 
     h.out.text.clear();

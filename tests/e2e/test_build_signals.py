@@ -5,6 +5,7 @@ ends a process restores the terminal too, and a tool that leaves the
 alternate screen does not take kaven's screen with it."""
 
 import os
+import shlex
 import signal
 import stat
 import subprocess
@@ -72,6 +73,10 @@ def alive(pid):
         return f.read().split(")")[-1].split()[0] != "Z"
 
 
+def _text_of(path):
+    return os.path.exists(path) and open(path).read().strip()
+
+
 def tool_pid(k, work, tool):
     path = os.path.join(work, "tools", tool + ".pid")
     return int(k.wait_until(lambda: os.path.exists(path) and open(path).read().strip(),
@@ -136,7 +141,9 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
     for sig, own_session, expected in ((signal.SIGTERM, False, -signal.SIGTERM),
                                        (signal.SIGHUP, False, -signal.SIGHUP),
                                        (signal.SIGTERM, True, -signal.SIGTERM),
-                                       (signal.SIGINT, False, 50)):
+                                       # kaven received the interrupt: it ends by it.
+                                       (signal.SIGINT, False, -signal.SIGINT),
+                                       (signal.SIGINT, True, -signal.SIGINT)):
         with type(k)(k.kaven) as run:
             work = lay_out(run, slow_compiler, QUICK_COMPILER)
             log = os.path.join(run.tmp, "log")
@@ -156,6 +163,7 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
             assert kaven.returncode == expected, (case, kaven.returncode)
             run.wait_until(lambda: not alive(pid), "the tool to end")
             assert not os.path.exists(os.path.join(work, "linktemp")), case
+            assert not os.path.exists(os.path.join(work, "PROG.EXE")), case
             if sig == signal.SIGINT:
                 # A shell script's background job ignores interrupts.
                 os.kill(helper, signal.SIGKILL)
@@ -163,6 +171,60 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
                     assert b"Batch aborted by user" in f.read()
             else:
                 run.wait_until(lambda: not alive(helper), "what the tool started to end")
+
+
+# A compiler that takes an interrupt and goes on to compile all the same.
+GOING_ON_COMPILER = """#!/bin/sh
+tools=$(dirname "$0")
+trap 'echo interrupted > "$tools/interrupted"' INT
+echo $$ > "$tools/BC.pid"
+echo 'compiler at work'
+while [ ! -e "$tools/release" ]; do sleep 0.05; done
+echo 'compiled' > PROG.OBJ
+"""
+LINKER = "#!/bin/sh\necho linked > PROG.EXE\n"
+
+
+def test_an_interrupt_of_kaven_in_a_script_ends_it_by_sigint_and_nothing_links(k):
+    """kaven /C in a bash script.  Ctrl+C stops the build and the script,
+    also when the compiler goes on to its end; an interrupt sent to kaven
+    alone reaches the compiler, stops the build and ends kaven by SIGINT
+    (130 for the script); a compiler ended by an interrupt kaven never had
+    is the failure of exit code 50."""
+    q = shlex.quote
+    slow_compiler = SLOW_TOOL % ("BC", "compiler")
+    for how, compiler, expected in (("Ctrl+C", GOING_ON_COMPILER, None),
+                                    ("kill -INT kaven", GOING_ON_COMPILER, 128 + signal.SIGINT),
+                                    ("kill -INT the compiler", slow_compiler, 50)):
+        with type(k)(k.kaven) as run:
+            work = lay_out(run, compiler, LINKER)
+            files = {name: os.path.join(run.tmp, name) for name in ("bash.pid", "rc", "went-on")}
+            kaven = "echo $$ > %s; exec %s" % (q(run.pid_file), run.command(["/C", "PROJ"]))
+            script = "echo $$ > %s; sh -c %s; echo $? > %s; echo > %s" % (
+                q(files["bash.pid"]), q(kaven), q(files["rc"]), q(files["went-on"]))
+            run.start_shell("bash -c %s" % q(script), cwd=work)
+            tool = tool_pid(run, work, "BC")
+            run.wait_for("at work")
+            if how == "Ctrl+C":
+                run.keys("C-c")
+            elif how == "kill -INT kaven":
+                run.signal(signal.SIGINT)
+            else:
+                os.kill(tool, signal.SIGINT)
+            if compiler == GOING_ON_COMPILER:
+                run.wait_until(lambda: os.path.exists(os.path.join(work, "tools", "interrupted")),
+                               "the compiler to have the interrupt")
+                open(os.path.join(work, "tools", "release"), "w").close()
+            bash = int(run.wait_until(lambda: _text_of(files["bash.pid"]), "the script's id"))
+            run.wait_until(lambda: not alive(bash), "the script to end")
+            run.wait_for("Batch aborted by user")
+            assert not os.path.exists(os.path.join(work, "PROG.EXE")), how
+            if expected is None:
+                assert not os.path.exists(files["went-on"]), "the script went on"
+            else:
+                assert int(open(files["rc"]).read()) == expected, how
+            if compiler == slow_compiler:
+                os.kill(tool_pid(run, work, "helper"), signal.SIGKILL)
 
 
 def second_build_waits(k, work, first_args, log, seen_while_waiting):
