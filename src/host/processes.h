@@ -55,7 +55,8 @@ struct ChildStart {
   ChildInput input = ChildInput::Inherit;
   // Variables set for the child over kaven's own environment.
   std::vector<std::pair<std::string, std::string>> environment = {};
-  // The child gets SIGTERM should kaven end before it.
+  // The child gets SIGKILL should kaven end before it without passing a
+  // signal on (kaven itself killed): also one that ignores SIGTERM.
   bool endsWithKaven = false;
 };
 

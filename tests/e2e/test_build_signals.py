@@ -132,6 +132,52 @@ def test_sigterm_and_sighup_during_a_compile_or_the_link_end_the_tool_and_kaven(
                 assert_shell_back(run, after_build=True)
 
 
+# A linker that SIGTERM and SIGHUP do not end.
+DEAF_LINKER = """#!/bin/sh
+trap '' TERM HUP
+echo $$ > "$(dirname "$0")/LINK.pid"
+echo 'linker at work'
+while :; do sleep 0.05; done
+"""
+# A linker that stops itself; once continued it takes SIGTERM and SIGHUP.
+STOPPED_LINKER = """#!/bin/sh
+tools=$(dirname "$0")
+trap 'echo continued > "$tools/continued"; exit 1' TERM HUP
+echo $$ > "$tools/LINK.pid"
+echo 'linker at work'
+kill -STOP $$
+exit 0
+"""
+
+
+def state_of(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().split(")")[-1].split()[0]
+
+
+def test_a_tool_that_ignores_the_signal_or_is_stopped_does_not_keep_kaven(k):
+    """SIGTERM or SIGHUP: a stopped tool is continued and takes the signal;
+    one that ignores it is killed after the grace.  kaven then ends with the
+    signal, linktemp deleted."""
+    for sig, linker in ((signal.SIGTERM, DEAF_LINKER), (signal.SIGHUP, DEAF_LINKER),
+                        (signal.SIGTERM, STOPPED_LINKER), (signal.SIGHUP, STOPPED_LINKER)):
+        with type(k)(k.kaven) as run:
+            work = lay_out(run, QUICK_COMPILER, linker)
+            run.start(args=["/C", "PROJ"], cwd=work, before=BEFORE)
+            pid = tool_pid(run, work, "LINK")
+            run.wait_for("at work")
+            if linker == STOPPED_LINKER:
+                run.wait_until(lambda: state_of(pid) == "T", "the linker to stop")
+            assert os.path.exists(os.path.join(work, "linktemp"))
+            run.signal(sig)
+            case = (sig, linker == STOPPED_LINKER)
+            assert run.wait_exit() == 128 + sig, case
+            run.wait_until(lambda: not alive(pid), "the linker to end")
+            assert not os.path.exists(os.path.join(work, "linktemp")), case
+            continued = os.path.exists(os.path.join(work, "tools", "continued"))
+            assert continued == (linker == STOPPED_LINKER), case
+
+
 def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
     """A CI job (no terminal, kaven in a group it does not lead) and a job of
     its own (kaven leads its group): everything the tool started ends with

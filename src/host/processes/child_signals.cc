@@ -47,6 +47,13 @@ int InterruptOrigin(const siginfo_t* info) {
   return Interrupts::kFromProcess;
 }
 
+// A child that was stopped (Ctrl+Z, SIGSTOP) is continued, so that it takes
+// the signal now rather than SIGKILL after the grace.
+void PassOn(pid_t target, int sig) {
+  ::kill(target, sig);
+  ::kill(target, SIGCONT);
+}
+
 void OnSignal(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   Wake();
@@ -61,7 +68,7 @@ void OnSignal(int sig, siginfo_t* info, void*) {
   g_ended = sig;
   if (!first) return;
   for (auto& target : g_targets)
-    if (const pid_t t = target.load(); t != 0) ::kill(t, sig);
+    if (const pid_t t = target.load(); t != 0) PassOn(t, sig);
 }
 
 // A signal ignored when the child started (nohup, a job in the background)
@@ -122,7 +129,7 @@ void ChildSignals::watch(int target) {
     if (slot.compare_exchange_strong(empty, target)) break;
   }
   // A signal that came before the child was noted is passed on now.
-  if (g_ended != 0) ::kill(target, g_ended);
+  if (g_ended != 0) PassOn(target, g_ended);
 }
 
 void ChildSignals::forget(int target) {

@@ -7,7 +7,8 @@
 // layer decides); SIGTERM,
 // SIGHUP and every other signal that would end kaven from outside (USR1,
 // ALRM, PIPE, XCPU, ...; not the faults kaven itself may raise) are passed on
-// to every child noted with watch() and noted too, so that kaven waits for
+// to every child noted with watch(), with SIGCONT after them for a child
+// that was stopped, and noted too, so that kaven waits for
 // its children, removes what it made for them on the way out
 // (the programs layer throws EndedBySignal), and only then ends with the
 // signal's status;
