@@ -116,9 +116,15 @@ class CapturedOutput : public TextOutput {
   std::string text;
   bool terminal = false;
   std::string errors;
-  void write(std::string_view t) override { text.append(t); }
+  bool full = false;  // every write fails, as on a full disk
+  bool wroteInVain = false;
+  void write(std::string_view t) override {
+    if (full) wroteInVain = true;
+    else text.append(t);
+  }
   void writeError(std::string_view line) override { errors.append(line).append("\n"); }
   bool isTerminal() const override { return terminal; }
+  bool failed() const override { return wroteInVain; }
 };
 
 class FixedSystem : public SystemInfo {

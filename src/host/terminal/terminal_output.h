@@ -29,6 +29,7 @@ class TerminalOutput : public TextOutput {
   void write(std::string_view text) override;
   bool isTerminal() const override { return t_.outputIsTerminal(); }
   void writeError(std::string_view line) override;
+  bool failed() const override { return t_.writeFailed(); }
 
  private:
   Terminal& t_;
