@@ -51,7 +51,7 @@ class HandOver {
 class OnKavensScreen : public programs::RunObserver {
  public:
   OnKavensScreen(App& app, programs::RunObserver& inner)
-      : app_(app), inner_(inner), handOver_(app) {}
+      : inner_(inner), handOver_(app) {}
   ~OnKavensScreen() override { take(); }
 
   void starting(std::size_t i) override {
@@ -83,7 +83,6 @@ class OnKavensScreen : public programs::RunObserver {
     released_ = true;
   }
 
-  App& app_;
   programs::RunObserver& inner_;
   HandOver handOver_;
   bool released_ = false;

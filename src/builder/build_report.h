@@ -3,6 +3,7 @@
 // front end decides.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,15 @@ inline std::string NotStartedText(std::string_view module) {
   return "Could not start BC.EXE for " + std::string(module);
 }
 
+// A module's compile as the build tells it: the entry as the module list
+// names it, and its place among the compiles of the build (number from 1,
+// of count).
+struct ModuleTurn {
+  std::string_view entry;
+  std::size_t number = 1;
+  std::size_t count = 1;
+};
+
 // Where a build tells what happens, in the order it happens.  Nothing of a
 // build runs after it told of a failure but the end.
 class BuildReport {
@@ -60,8 +70,8 @@ class BuildReport {
 
   // The checks went well: the tools are about to run.
   virtual void toolsStarting() = 0;
-  // A module's compile, in list order: entry as the module list names it.
-  virtual void moduleStarted(std::string_view entry) = 0;
+  // A module's compile, in list order.
+  virtual void moduleStarted(const ModuleTurn& turn) = 0;
   // What a tool wrote into a pipe: the module shown last, or the link.
   virtual void output(std::string_view text) = 0;
   // The linker is about to start.

@@ -25,7 +25,8 @@ void ModuleOutputs::advance() {
   while (!stopped_ && next_ < kept_.size() && kept_[next_].started) {
     Kept& module = kept_[next_];
     if (!module.shown) {
-      report_.moduleStarted(modules_[next_].entry);
+      report_.moduleStarted(
+          {.entry = modules_[next_].entry, .number = next_ + 1, .count = modules_.size()});
       report_.output(module.text);
       module.text = std::string();
       module.shown = true;

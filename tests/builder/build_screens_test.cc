@@ -1,8 +1,10 @@
-// A child's piped output shown as the terminal would have shown it.
+// A child's piped output shown as the terminal would have shown it, and the
+// terminal's title while a build runs.
 #include "builder/build_screens.h"
 
 #include <gtest/gtest.h>
 
+#include "build_fixture.h"
 #include "console/screen.h"
 #include "support/test_console.h"
 
@@ -23,6 +25,35 @@ TEST(ShowChildOutput, OnThePageAsATerminalOnStandardOutputAsItStands) {
   test::HeadlessConsole batch;
   ShowChildOutput(batch.con, text);
   EXPECT_EQ(batch.out.text, text);
+}
+
+struct TitleTest : test::BuildFixture {
+  TitleTest() {
+    dir.write("SRC/PROG.MAK", "PROG.BAS\r\nlib\\util.bas\r\n");
+    dir.write("lib/util.bas", "util\r\n");
+  }
+  using Titles = std::vector<std::string>;
+  // The titles of a build in which both modules compile.
+  Titles TitlesOf(const std::function<void()>& build) {
+    for (const char* object : {"PROG.OBJ", "util.bas.OBJ"})
+      std::filesystem::remove(dir.path() / object);
+    h.display.titles.clear();
+    build();
+    return h.display.titles;
+  }
+};
+
+// Each compile by its place among them and its name without a directory,
+// then the link; whichever way the build ends, the title comes back.
+TEST_F(TitleTest, TheTitleTellsEachCompileOfHowManyThenTheLinkAndComesBack) {
+  OnMainScreen();
+  EXPECT_EQ(TitlesOf([this] { Build(); }),
+            (Titles{"kaven 1/2 PROG.BAS", "kaven 2/2 UTIL.BAS", "kaven linking", ""}));
+  tools.compileRules = {{"util", 1}};
+  EXPECT_EQ(TitlesOf([this] { Build(); }),
+            (Titles{"kaven 1/2 PROG.BAS", "kaven 2/2 UTIL.BAS", ""}));
+  EXPECT_EQ(TitlesOf([this] { BatchBuild(); }),
+            (Titles{"kaven 1/2 PROG.BAS", "kaven 2/2 UTIL.BAS", ""}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import os
 import shutil
 import signal
 import stat
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -126,6 +127,51 @@ def test_a_missing_data_file_is_told_and_ends_with_50(k):
     assert k.wait_exit() == 50
     screen = k.wait_for("Data file not found or disk error")
     assert BEFORE + "\n\nData file not found or disk error" in screen, screen
+
+
+def ci_checkout(k):
+    """A project's checkout as a CI job has it: the sample tools in tools/,
+    the source in src/, and its data file in ci/ in lower case, none of it
+    in kaven's own directory.  Gives the checkout."""
+    work = lay_out(k)
+    os.remove(os.path.join(os.path.dirname(k.kaven), "PROJ.LNK"))
+    os.makedirs(os.path.join(work, "ci"))
+    with open(os.path.join(work, "ci", "proj.lnk"), "wb") as f:
+        f.write(data_file("tools", "PROG"))
+    return work
+
+
+def run_ci(k, work, *args):
+    return subprocess.run([k.kaven] + list(args), cwd=work, capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL)
+
+
+def test_a_ci_job_builds_from_the_data_file_in_its_checkout(k):
+    work = ci_checkout(k)
+    r = run_ci(k, work, "--data-dir", "ci", "/C", "PROJ")
+    assert r.returncode == 0, r
+    assert "Written: run file PROG.EXE" in r.stdout and "\x1b" not in r.stdout, r.stdout
+    assert os.path.isfile(os.path.join(work, "PROG.EXE"))
+    assert sorted(os.listdir(os.path.dirname(k.kaven))) == ["kaven"]
+    # The same by an absolute path; without the option the data file is
+    # looked for in kaven's own directory, as ever.
+    r = run_ci(k, work, "/C", "PROJ", "--data-dir=" + os.path.join(work, "ci"))
+    assert r.returncode == 0, r
+    r = run_ci(k, work, "/C", "PROJ")
+    assert r.returncode == 50 and "Data file not found" in r.stdout, r
+    # A data file cut short is skipped, and standard error says why the
+    # build then fails its first check.
+    with open(os.path.join(work, "ci", "CUT.LNK"), "wb") as f:
+        f.write(data_file("tools", "PROG")[:300])
+    r = run_ci(k, work, "--data-dir", "ci", "/C", "CUT")
+    assert r.returncode == 50 and r.stdout == "Could not locate BC.EXE\n", r
+    assert r.stderr == ("kaven: %s has 300 bytes, none of the sizes of a data file kaven reads "
+                        "(585, 540 or 408): its settings are not read\n"
+                        % os.path.join(work, "ci", "CUT.LNK")), r.stderr
+    # A directory that is not there is one line on standard error.
+    r = run_ci(k, work, "--data-dir", "nowhere", "/C", "PROJ")
+    assert (r.returncode, r.stdout) == (50, ""), r
+    assert r.stderr == "kaven: --data-dir nowhere: no such directory\n", r.stderr
 
 
 def test_c_without_a_data_file_opens_the_main_screen_and_tab_builds_as_a_batch(k):

@@ -7,9 +7,9 @@ void ReportLog::toolsStarting() {
   if (inner) inner->toolsStarting();
 }
 
-void ReportLog::moduleStarted(std::string_view entry) {
-  events.push_back("module " + std::string(entry));
-  if (inner) inner->moduleStarted(entry);
+void ReportLog::moduleStarted(const ModuleTurn& turn) {
+  events.push_back("module " + std::string(turn.entry));
+  if (inner) inner->moduleStarted(turn);
 }
 
 void ReportLog::output(std::string_view text) {

@@ -18,7 +18,7 @@ class ReportLog : public BuildReport {
   std::vector<std::string> events;
 
   void toolsStarting() override;
-  void moduleStarted(std::string_view entry) override;
+  void moduleStarted(const ModuleTurn& turn) override;
   void output(std::string_view text) override;
   void linkStarted() override;
   void waitingForResponseFile() override;

@@ -20,18 +20,28 @@ std::string HostLineEnds(std::string_view text, bool raw) {
   return bytes;
 }
 
-std::string TerminalText(std::string_view text, bool utf8) {
+namespace {
+
+// The text with each byte that is not printable ASCII, and not one that
+// acts where acting is allowed, shown as code page 437 shows it.
+std::string Shown(std::string_view text, bool utf8, bool acting) {
   std::string shown;
   shown.reserve(text.size());
   for (const char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
-    const bool acts = c == 7 || c == 8 || c == 9 || c == 10 || c == 13;
+    const bool acts = acting && (c == 7 || c == 8 || c == 9 || c == 10 || c == 13);
     if (acts || (c >= 0x20 && c < 0x7F)) shown += ch;
     else if (utf8) shown += Utf8(Cp437ToUnicode(c));
     else shown += Cp437ToAscii(c);
   }
   return shown;
 }
+
+}  // namespace
+
+std::string TerminalText(std::string_view text, bool utf8) { return Shown(text, utf8, true); }
+
+std::string TitleText(std::string_view text, bool utf8) { return Shown(text, utf8, false); }
 
 void TerminalOutput::write(std::string_view text) {
   const std::string bytes = HostLineEnds(text, t_.raw());

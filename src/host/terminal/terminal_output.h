@@ -21,6 +21,11 @@ std::string HostLineEnds(std::string_view text, bool raw);
 // control sequence.
 std::string TerminalText(std::string_view text, bool utf8);
 
+// Text for the terminal's title: every byte a character as TerminalText
+// shows it, none of them acting, so that no byte of a module's name can end
+// the title or become a control sequence.
+std::string TitleText(std::string_view text, bool utf8);
+
 // Text to standard output (a terminal, a file or a pipe), with host line
 // ends; a file or a pipe gets the bytes as they are.
 class TerminalOutput : public TextOutput {

@@ -34,6 +34,18 @@ class TerminalRenderer {
   // Appends the bytes that bring the damaged cells of the page and the
   // cursor onto the terminal.  The page itself is left as it is.
   void render(const TextPage& page, std::string& out);
+  // The same, but the cursor stays where it stands on the terminal (a
+  // child's output ended there) and only takes the page's shape; without
+  // a way to save and restore its place, as render.
+  void renderKeepingCursor(const TextPage& page, std::string& out);
+  // Appends the bytes that make rows first to last (from 0) of the terminal
+  // blanks in attr over its whole width, and leaves the cursor at the start
+  // of row first.  No clear: a terminal may push what a clear erases into
+  // its scrollback.
+  void blankRows(int first, int last, std::uint8_t attr, std::string& out);
+  // Appends the bytes that set the colours of attr, for text that others
+  // write.
+  void useAttr(std::uint8_t attr, std::string& out) { setAttr(attr, out); }
   // Appends the bytes that give the terminal its own attributes and a
   // visible cursor of the user's shape back; afterwards nothing is known.
   void release(std::string& out);
@@ -57,7 +69,9 @@ class TerminalRenderer {
   bool canRewrite(int row, int from, int to) const;
   void setAttr(std::uint8_t attr, std::string& out);
   void setAlternate(bool on, std::string& out);
+  void drawDamaged(const TextPage& page, std::string& out);
   void placeCursor(const TextPage& page, std::string& out);
+  void shapeCursor(const TextPage& page, std::string& out);
   bool looksSame(std::uint16_t a, std::uint16_t b) const;
 
   TerminalCaps caps_;

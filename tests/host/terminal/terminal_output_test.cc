@@ -1,4 +1,4 @@
-// Standard output's line ends, and the clock of the real machine.
+// Standard output's line ends, the title's text, and the clock of the real machine.
 #include "host/terminal/terminal_output.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,13 @@ TEST(TerminalOutputTest, ATerminalShowsEveryOtherByteAsItsCharacter) {
   EXPECT_EQ(TerminalText("\x1b[2J\x82\xC4", true), "\xE2\x86\x90[2J\xC3\xA9\xE2\x94\x80");
   // Without UTF-8: ESC shows as its arrow, 0 as a blank, 9Bh as the cent sign.
   EXPECT_EQ(TerminalText(std::string_view("\x1b]0;x\x07\0\x9B", 8), false), "<]0;x\a c");
+}
+
+// In a title nothing acts: BEL would end it early, ESC start a control.
+TEST(TerminalOutputTest, ATitleShowsEveryByteAsItsCharacter) {
+  EXPECT_EQ(TitleText("kaven 1/2 A\x07\x1b\t\x82.BAS", true),
+            "kaven 1/2 A\xE2\x80\xA2\xE2\x86\x90\xE2\x97\x8B\xC3\xA9.BAS");
+  EXPECT_EQ(TitleText("A\x07\x1b", false).find_first_of("\x07\x1b"), std::string::npos);
 }
 
 TEST(TerminalClockTest, AWaitLastsAsManyTicksAsAsked) {
