@@ -98,13 +98,14 @@ class ToolRun : public programs::RunObserver {
 
 // What compiles is decided once the directory is this build's: another
 // build there may have compiled, or a source been saved, while this one
-// waited for it.
+// waited for it, and the sources are then looked at again.
 BuildResult RunBuild(App& app, const BuildState& build, BuildReport& report) {
   report.toolsStarting();
   ResponseFileGuard responseFile(app.dos);
   if (app.options.compileOnly) responseFile.hold(app, report);
   const bool linkJoins = !app.options.compileOnly && responseFile.write(app, build, report) == 0;
-  ToolRun run(app, build, ModulesToCompile(app.dos, build), linkJoins, report);
+  ToolRun run(app, build, ModulesToCompile(app.dos, build, responseFile.waited()), linkJoins,
+              report);
   RunPrograms(app, run.calls(), run.options(), run);
   responseFile.remove();
   if (const std::optional<BuildResult> failed = run.compileFailure()) return *failed;

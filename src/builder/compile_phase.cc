@@ -69,14 +69,16 @@ BuildFailure CompileFailure(std::string_view entry, int status) {
 }
 
 // A source gone since the checks needs compiling: its compiler tells.
-std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build) {
+std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build, bool lookAgain) {
   std::vector<PendingModule> pending;
   PlannedCompiles planned(dos);
-  for (const std::string& entry : build.modules) {
-    int attributes = -1;
-    host::FileStamp stamp;
-    if (!StampFile(dos, entry, attributes, stamp)) attributes = -1;
-    if (planned.needed(entry, attributes, stamp)) pending.push_back({entry, stamp});
+  for (std::size_t i = 0; i < build.modules.size(); ++i) {
+    const std::string& entry = build.modules[i];
+    ModuleSource source = build.sources[i];
+    if (lookAgain && !StampFile(dos, entry, source.attributes, source.stamp))
+      source.attributes = -1;
+    if (planned.needed(entry, source.attributes, source.stamp))
+      pending.push_back({entry, source.stamp});
   }
   return pending;
 }

@@ -27,8 +27,9 @@ struct PendingModule {
 // compiles before it in this build will have done (a source compiled there
 // has its bit cleared, their objects are there).  So a module listed twice
 // compiles once, and of UTIL.BAS and LIB\UTIL.BAS without UTIL.OBJ only the
-// first.  The sources are looked at now, as they are.
-std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build);
+// first.  The sources are as the checks found them, or, lookAgain (another
+// build held the directory meanwhile), as they are now.
+std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build, bool lookAgain);
 // Whether two of the modules write the same object file: they then compile
 // one after the other, in list order, so that the later one's object is
 // the one linked.

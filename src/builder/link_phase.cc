@@ -48,7 +48,7 @@ int ResponseFileGuard::create(App& app, BuildReport& report) {
     const int handle = OpenNewFile(dos_, kResponseFile, lock_);
     if (LastError(dos_) != error_no::kLockingConflict) return handle;
     if (!told) report.waitingForResponseFile();
-    told = true;
+    told = waited_ = true;
     app.console.clock.waitTicks(kRetryTicks);
   }
 }

@@ -35,6 +35,8 @@ class ResponseFileGuard {
   // Deletes the file now (or leaves one that could not be written) and
   // releases its lock; a failure to delete is of no consequence.
   void remove();
+  // Whether another build held the file, and this one waited for it.
+  bool waited() const { return waited_; }
 
  private:
   int create(App& app, BuildReport& report);
@@ -42,6 +44,7 @@ class ResponseFileGuard {
   Dos& dos_;
   int lock_ = -1;
   bool keepFile_ = false;
+  bool waited_ = false;
 };
 // LINK.EXE behind the linker's directory, given "@linktemp", after every
 // compile; a DOS linker starts only once DOS can reach every path of the

@@ -71,14 +71,16 @@ bool FillModuleList(App& app, BuildState& build, BuildReport& report) {
   return true;
 }
 
-// Whether a module compiles is decided later, once the directory is this
-// build's: here only whether its source is there.
+// Each source is looked at once for the build: whether it is there, and
+// what decides whether it compiles (unless another build held the
+// directory meanwhile).
 bool AllModulesExist(App& app, BuildState& build, BuildReport& report) {
-  for (const std::string& module : build.modules) {
-    int attributes = -1;
-    host::FileStamp stamp;
-    if (!StampFile(app.dos, module, attributes, stamp) || ErrorOccurred(app.dos))
-      return Refuse(report, "Could not find " + module);
+  build.sources.assign(build.modules.size(), ModuleSource());
+  for (size_t i = 0; i < build.modules.size(); ++i) {
+    ModuleSource& source = build.sources[i];
+    if (!StampFile(app.dos, build.modules[i], source.attributes, source.stamp) ||
+        ErrorOccurred(app.dos))
+      return Refuse(report, "Could not find " + build.modules[i]);
   }
   return true;
 }

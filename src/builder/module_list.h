@@ -20,7 +20,8 @@ std::string ModuleListName(std::string_view mainSource);
 // Fills build.modules (and build.sourcePrefix).  A failure is told to
 // report, and the result is then false.
 bool FillModuleList(App& app, BuildState& build, BuildReport& report);
-// Tells report of the first module whose source file is not there.
+// Tells report of the first module whose source file is not there; fills
+// build.sources.
 bool AllModulesExist(App& app, BuildState& build, BuildReport& report);
 
 }  // namespace kaven
