@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       !info.empty()) {
     // A help text that never reached its reader is no success.
     if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-      std::fputs("kaven: cannot write to standard output\n", stderr);
+      std::fprintf(stderr, "%s\n", kaven::kOutputFailedLine.data());
       return 1;
     }
     return 0;

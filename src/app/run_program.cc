@@ -53,6 +53,7 @@ class OnKavensScreen : public programs::RunObserver {
     give();
     return goOn;
   }
+  void interrupted() override { inner_.interrupted(); }
 
  private:
   void take() {

@@ -17,7 +17,10 @@ enum class BuildResult {
   CompiledOnly,  // every module compiled, and no link was asked for
   Refused,       // a check failed before any tool ran
   Failed,        // a tool failed, or the response file could not be written
-  Interrupted,   // a compiler was ended by Ctrl+C or Ctrl+Break
+  // kaven itself received an interrupt (Ctrl+C, or SIGINT sent to it)
+  // while its tools ran; a compiler ended by an interrupt that kaven never
+  // received is Failed.
+  Interrupted,
 };
 
 // Whether the build did what was asked of it.
@@ -37,7 +40,7 @@ struct BuildFailure {
     CompileErrors,          // the compiler ended with errors or after a critical error
     CompilerResident,       // the compiler stayed resident (or ended another way)
     CompilerNotStarted,     // the compiler could not be started
-    Interrupted,            // the compiler was ended by Ctrl+C or Ctrl+Break
+    Interrupted,            // ended by Ctrl+C or Ctrl+Break, or kaven was
     ResponseFileUnwritten,  // subject is the message of the error that spoiled it
     LinkFailed,             // the linker ended with a status other than 0
   };

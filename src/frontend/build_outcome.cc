@@ -5,6 +5,7 @@
 #include "builder/batch_report.h"
 #include "builder/build_project.h"
 #include "builder/screen_report.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {
@@ -31,11 +32,16 @@ class InteractiveReport : public ScreenReport {
 
 }  // namespace
 
-// Nothing follows a failed unattended build's last line: the program ends.
+// Nothing follows a failed unattended build's last line: the program ends,
+// by SIGINT when kaven itself was interrupted, so that a calling script
+// stops as it would for any program the interrupt ended.
 bool BuildAndDecide(App& app, const BuildSteps& steps) {
   if (app.options.batch) {
     BatchReport report(app.console);
-    if (!WentWell(steps(report))) throw ProgramEnd{kBuildFailureExit};
+    const BuildResult result = steps(report);
+    if (result == BuildResult::Interrupted)
+      throw ProgramEnd{kBuildFailureExit, host::kInterruptSignal};
+    if (!WentWell(result)) throw ProgramEnd{kBuildFailureExit};
     return true;
   }
   InteractiveReport report(app);

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "frontend/command_line.h"
 #include "frontend/main_loop.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {
@@ -16,6 +17,7 @@ constexpr std::string_view kDosMessage = "Sorry, requires DOS 3.0 or later.";
 constexpr std::string_view kNoTerminalMessage =
     "kaven: the main screen needs a terminal on standard input and standard output";
 constexpr int kNoTerminalExit = 50;
+constexpr int kOutputFailedExit = 50;
 constexpr int kNoDataDirectoryExit = 50;
 
 std::string_view LeadingBlanksRemoved(std::string_view tail) {
@@ -131,17 +133,30 @@ std::string WorkOutProgramDirectory(Dos& dos) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+namespace {
+
+// A report that could not be written is no success.
+int Checked(App& app, int exitCode) {
+  if (!app.host.out.failed()) return exitCode;
+  app.host.out.writeError(kOutputFailedLine);
+  return exitCode == 0 ? kOutputFailedExit : exitCode;
+}
+
+}  // namespace
+
 int RunKaven(App& app, std::string_view commandTail) {
+  int exitCode = 0;
   try {
-    return Run(app, commandTail);
+    exitCode = Run(app, commandTail);
   } catch (const ProgramEnd& end) {
     LeaveFullScreen(app);
-    return end.exitCode;
+    if (end.signal != 0) throw host::EndedBySignal{end.signal};
+    exitCode = end.exitCode;
   } catch (const host::EndRequested&) {
     app.console.transcript.clear();
     LeaveFullScreen(app);
-    return 0;
   }
+  return Checked(app, exitCode);
 }
 
 }  // namespace kaven

@@ -24,6 +24,9 @@ class TextOutput {
   virtual bool isTerminal() const = 0;
   // One line on standard error, the line end added.
   virtual void writeError(std::string_view line) = 0;
+  // Whether anything written to standard output since the start failed to
+  // reach it.
+  virtual bool failed() const = 0;
 };
 
 }  // namespace kaven::host

@@ -207,6 +207,7 @@ bool DosSessions::take(const host::ChildEvents& events) {
         session.end = ended.end;
       }
   if (events.endSignal != 0) endSignal_ = events.endSignal;
+  if (events.interrupted) observer_.interrupted();
   return events.interrupted;
 }
 

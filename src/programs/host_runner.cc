@@ -25,6 +25,7 @@ class LoneRun : public RunObserver {
     status_ = status;
     return true;
   }
+  void interrupted() override {}
   int status() const { return status_; }
 
  private:
@@ -49,7 +50,7 @@ int HostProgramRunner::run(const Command& given) {
   Command command = absolute(given);
   command.afterAll = false;  // nothing comes before a lone command
   if (!IsDosProgram(machine_.files, command.program))
-    return RunNativeAlone(machine_.processes, command);
+    return RunNativeAlone(machine_.processes, command).status;
   LoneRun lone(machine_.processes);
   RunDosList(machine_, std::span<const Command>(&command, 1), RunOptions{}, lone, dosOptions_);
   return lone.status();
@@ -61,9 +62,15 @@ void HostProgramRunner::runList(std::span<const Command> given, const RunOptions
   commands.reserve(given.size());
   for (const Command& command : given) commands.push_back(absolute(command));
   const auto runNative = [&](std::span<const Command> part, RunObserver& partObserver) {
-    if (options.jobs > 1 || options.keepOutputApart)
+    if (options.jobs > 1 || options.keepOutputApart) {
       RunSideBySide(machine_.processes, part, options.jobs, partObserver);
-    else RunInTurn(*this, part, partObserver);
+      return;
+    }
+    // An interrupt between two commands is kept for the next one's wait.
+    host::ChildScope scope(machine_.processes);
+    RunInTurn(part, partObserver, [this](const Command& command) {
+      return RunNativeAlone(machine_.processes, command);
+    });
   };
   RunMixedList(machine_, commands, DosProgramsOf(machine_.files, commands), options, observer,
                runNative, dosOptions_);

@@ -76,6 +76,12 @@ class RunObserver {
   // Command i ended with status (as run() answers).  false: start no
   // further command; those already running are waited for.
   virtual bool ended(std::size_t i, int status) = 0;
+  // kaven itself received an interrupt (the terminal's interrupt key, or
+  // SIGINT or SIGQUIT sent to it) while the run went: no further command
+  // starts, and those running have it passed on where it did not reach
+  // them.  Told before the end of each command that ran then, however that
+  // command ended (one may ignore it, and end with 0).
+  virtual void interrupted() = 0;
 };
 
 class ProgramRunner {
@@ -104,9 +110,18 @@ class ProgramRunner {
   [[nodiscard]] virtual bool isDosProgram(const std::string& program) = 0;
 };
 
-// A list run one command after the other through run(), until the observer
-// stops it; for runners that start one program at a time.
-void RunInTurn(ProgramRunner& runner, std::span<const Command> commands, RunObserver& observer);
+// How one command of a list run in turn went: its status, and whether kaven
+// received an interrupt while it ran.
+struct TurnEnd {
+  int status = child_status::kNotStarted;
+  bool interrupted = false;
+};
+
+// A list run one command after the other through runOne, until the
+// observer stops it or kaven is interrupted; for runners that start one
+// program at a time.
+void RunInTurn(std::span<const Command> commands, RunObserver& observer,
+               const std::function<TurnEnd(const Command&)>& runOne);
 
 // The words of a tail typed as one text (after the program's name on a
 // command line): each piece between blanks, switches and separators that

@@ -144,7 +144,7 @@ TEST_F(DosSessionsTest, AnInterruptEndsTheSessionsAndAHungOneIsKilledAfterItsGra
   processes.dosboxIgnoresTerminate = true;
   processes.interruptAt(3);
   run(build(2), 1);
-  EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
+  EXPECT_EQ(heard.events, Events({"start 0", "interrupted", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");
   ASSERT_LT(at("signal dosbox 0 terminate"), at("signal dosbox 0 kill"));
   EXPECT_GE(processes.waits, 3 + 20) << "100 ms waits: the grace is 20 of them";

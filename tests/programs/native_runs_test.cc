@@ -12,6 +12,8 @@
 
 #include "host/processes.h"
 #include "programs/dos_run.h"
+#include "programs/host_runner.h"
+#include "support/heard_run.h"
 #include "support/real_programs.h"
 #include "support/scripted_processes.h"
 #include "support/temp_dir.h"
@@ -37,6 +39,8 @@ struct Recorder : RunObserver {
     endOrder.push_back(i);
     return !stopOnFailure || status == 0;
   }
+  void interrupted() override { ++interrupts; }
+  int interrupts = 0;
 };
 
 struct ParallelRuns : ::testing::Test {
@@ -198,6 +202,43 @@ TEST(NativeRunsScripted, AChildThatOutlivesAnEndingSignalIsKilledAfterItsGrace) 
       EndedBySignal);
   EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 512}}));
   killedAfterGrace(processes);
+}
+
+// kaven interrupted while native children run, one at a time or side by
+// side: the observer hears of it before their ends, also when a child
+// ignores it and ends with 0, and nothing more starts.  The terminal's key
+// reaches the children itself; an interrupt sent to kaven alone (kill -INT)
+// is passed on to each; either way each child has it once.
+TEST(NativeRunsScripted, AnInterruptOfKavenIsToldAndStartsNothingMore) {
+  for (const int jobs : {1, 2}) {
+    for (const bool sent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << jobs << (sent ? " sent" : " from the terminal"));
+      test::ScriptedProcesses processes;
+      processes.program("/tools/deaf").takes(4).ignoreInterrupt();
+      processes.program("/tools/cc").takes(4);
+      processes.program("/tools/never");
+      if (sent) processes.sentInterruptAt(2);
+      else processes.interruptAt(2);
+      std::vector<Command> commands = {{"/tools/deaf", {}}, {"/tools/never", {}}};
+      if (jobs == 2) commands.insert(commands.begin() + 1, {"/tools/cc", {}});
+      host::PosixHostFiles files;
+      host::PosixFileSystem dos;
+      HostProgramRunner runner({processes, files, dos});
+      test::HeardRun heard;
+      runner.runList(commands, {.jobs = jobs}, heard);
+      const auto expected =
+          jobs == 1 ? test::Events({"start 0", "interrupted", "end 0 0"})
+                    : test::Events({"start 0", "start 1", "interrupted", "end 1 256", "end 0 0"});
+      EXPECT_EQ(heard.events, expected);
+      const auto interrupts = [&](const std::string& child) {
+        return std::count(processes.log.begin(), processes.log.end(),
+                          "signal " + child + " interrupt");
+      };
+      EXPECT_EQ(interrupts("/tools/deaf"), 1);
+      EXPECT_EQ(interrupts("/tools/cc"), jobs == 2 ? 1 : 0);
+      EXPECT_EQ(std::count(processes.log.begin(), processes.log.end(), "start /tools/never"), 0);
+    }
+  }
 }
 
 // A list tells its DOS programs, which run their own way, from the native

@@ -39,11 +39,19 @@ class FakeRunner : public programs::ProgramRunner {
   std::function<void(const Run&)> onRun;
   // When set, gives the status of each run in place of status.
   std::function<int(const Run&)> answer;
+  // When set, whether kaven receives an interrupt while the run goes, which
+  // a list tells its observer before the run's end.
+  std::function<bool(const Run&)> interrupts;
   // A list of jobs > 1 starts up to jobs commands in list order (each a
   // run(), so noted as it starts) and ends the one started last first; a
   // command marked afterAll starts only when nothing runs and every earlier
   // one ended with 0.
   bool outOfOrder = false;
+  // When set, such a list leaves out the commands it names (by their place
+  // in the list): never started, never told, as a runner stopped by a
+  // failure elsewhere may leave them; a command marked afterAll then does
+  // not start.
+  std::function<bool(std::size_t)> leavesOut;
   // What each run writes, handed to the observer in two pieces before the
   // run ends when the list keeps output apart.
   std::function<std::string(const Run&)> writes;
@@ -64,7 +72,11 @@ class FakeRunner : public programs::ProgramRunner {
                programs::RunObserver& observer) override {
     lists.emplace_back(commands.begin(), commands.end());
     if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
-    else programs::RunInTurn(*this, commands, observer);
+    else
+      programs::RunInTurn(commands, observer, [this](const programs::Command& command) {
+        const int status = run(command);
+        return programs::TurnEnd{status, interrupts && interrupts(runs.back())};
+      });
   }
   // A bare name is found on the PATH of environment alone: nowhere without
   // one.
@@ -102,10 +114,19 @@ class FakeRunner : public programs::ProgramRunner {
         if (command.afterAll && !running.empty()) break;
         if (command.afterAll && !allWell) stopped = true;
         if (stopped) break;
+        if (leavesOut && leavesOut(next)) {
+          allWell = false;
+          ++next;
+          continue;
+        }
         observer.starting(next);
         const int result = run(command);
         running.push_back({next++, result, writes ? writes(runs.back()) : std::string()});
         mostAtOnce = std::max(mostAtOnce, running.size());
+        if (interrupts && interrupts(runs.back())) {
+          observer.interrupted();
+          stopped = true;
+        }
       }
       if (running.empty()) return;
       const Started done = running.back();

@@ -126,13 +126,19 @@ class CapturedOutput : public TextOutput {
   bool terminal = false;
   std::string errors;
   std::string dosOutput;  // what of text DOS programs wrote
-  void write(std::string_view t) override { text.append(t); }
+  bool full = false;      // every write fails, as on a full disk
+  bool wroteInVain = false;
+  void write(std::string_view t) override {
+    if (full) wroteInVain = true;
+    else text.append(t);
+  }
   void writeChildOutput(std::string_view t, ChildText kind) override {
-    text.append(t);
-    if (kind == ChildText::Dos) dosOutput.append(t);
+    write(t);
+    if (kind == ChildText::Dos && !full) dosOutput.append(t);
   }
   void writeError(std::string_view line) override { errors.append(line).append("\n"); }
   bool isTerminal() const override { return terminal; }
+  bool failed() const override { return wroteInVain; }
 };
 
 class FixedSystem : public SystemInfo {

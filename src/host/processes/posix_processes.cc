@@ -180,7 +180,9 @@ ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(k));
   }
   if (signals_) {
-    events.interrupted = signals_->takeInterrupt();
+    const Interrupts interrupts = signals_->takeInterrupts();
+    events.interrupted = interrupts.any();
+    if (interrupts.any()) interruptFromProcess_ = interrupts.fromProcess();
     events.endSignal = signals_->endSignal();
   }
   return events;
@@ -191,9 +193,13 @@ void PosixProcesses::signal(int id, ChildSignal signal) {
     ::kill(child->ownGroup ? -child->pid : child->pid, SignalNumber(signal));
 }
 
+// One sent to kaven's own process group comes back to kaven, which takes
+// it for no new interrupt.
 void PosixProcesses::passInterrupt(int id) {
-  if (const Child* child = find(id); child != nullptr && child->ownGroup)
-    ::kill(-child->pid, SIGINT);
+  const Child* child = find(id);
+  if (child == nullptr) return;
+  if (child->ownGroup) ::kill(-child->pid, SIGINT);
+  else if (interruptFromProcess_ && child->endTarget != 0) ::kill(child->endTarget, SIGINT);
 }
 
 std::chrono::steady_clock::time_point PosixProcesses::now() {

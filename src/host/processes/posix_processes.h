@@ -52,6 +52,9 @@ class PosixProcesses : public Processes {
   std::optional<ChildSignals> signals_;
   int depth_ = 0;
   int next_ = 0;
+  // The last interrupt came from a process, not the terminal: it reached
+  // no child.
+  bool interruptFromProcess_ = false;
 };
 
 }  // namespace kaven::host

@@ -265,7 +265,9 @@ void Terminal::flush() {
       struct pollfd out = {kOutputFd, POLLOUT, 0};
       if (poll(&out, 1, 1000) <= 0) break;
     } else {
-      break;  // the terminal is gone; nothing can be shown any more
+      // The output is full or gone; nothing can be shown any more.
+      writeFailed_ = true;
+      break;
     }
   }
   buffer_.clear();

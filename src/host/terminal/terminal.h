@@ -40,6 +40,9 @@ class Terminal {
   void send(std::string_view bytes) { buffer_.append(bytes); }
   // Writes the buffer out.
   void flush();
+  // Whether a write to standard output has failed since kaven started (a
+  // full disk, a closed or broken output): what it held never arrived.
+  bool writeFailed() const { return writeFailed_; }
 
   // Whether kaven asks for mouse reports while its own screen shows, where
   // the terminal has them (the default); false keeps them off throughout.
@@ -111,6 +114,7 @@ class Terminal {
   int ttyFd_ = -1;  // where the modes are set: the input's terminal
   std::unique_ptr<TerminalRenderer> renderer_;
   std::string buffer_;
+  bool writeFailed_ = false;
   bool fullScreen_ = false;
   bool released_ = false;
   bool shellScreen_ = false;

@@ -49,6 +49,7 @@ class TerminalOutput : public TextOutput {
   void writeChildOutput(std::string_view text, ChildText kind) override;
   bool isTerminal() const override { return t_.outputIsTerminal(); }
   void writeError(std::string_view line) override;
+  bool failed() const override { return t_.writeFailed(); }
 
  private:
   OutputTarget target() const;

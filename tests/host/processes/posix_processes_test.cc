@@ -72,8 +72,8 @@ TEST(PosixProcesses, PipedOutputComesWithEachChildAndBeforeItsEnd) {
   EXPECT_EQ(processes.start({"/nonexistent/program", {}}), -1);
 }
 
-// A child told to end with kaven gets SIGTERM when kaven is gone without
-// passing anything on (SIGKILL).
+// A child told to end with kaven ends when kaven is gone without passing
+// anything on (SIGKILL), also one that ignores SIGTERM.
 TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
   test::TempDir dir;
   const std::string pidFile = (dir.path() / "pid").string();
@@ -81,7 +81,7 @@ TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
   if (kaven == 0) {
     PosixProcesses processes;
     processes.beginChildren();
-    ChildStart child = Shell("echo $$ > '" + pidFile + "'; exec sleep 60");
+    ChildStart child = Shell("trap '' TERM; echo $$ > '" + pidFile + "'; exec sleep 60");
     child.endsWithKaven = true;
     if (processes.start(child) < 0) _exit(1);
     for (int tries = 0; tries < 500 && dir.read("pid").empty(); ++tries)
