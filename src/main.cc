@@ -13,12 +13,18 @@
 #include "programs/host_runner.h"
 
 int main(int argc, char** argv) {
-  if (const std::string info =
-          argc > 1 ? kaven::InfoText(argv[1], kaven::host::OwnDirectoryInUse()) : "";
+  const kaven::Arguments args = kaven::TakeGnuSwitches({argv + 1, argv + argc});
+  if (!args.error.empty()) {
+    std::fputs((args.error + "\n").c_str(), stderr);
+    return 50;
+  }
+  if (const std::string info = !args.words.empty() ? kaven::InfoText(args.words.front(),
+                                                                      kaven::host::OwnDirectoryInUse())
+                                                    : "";
       !info.empty()) {
     // A help text that never reached its reader is no success.
     if (std::fputs(info.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-      std::fputs("kaven: cannot write to standard output\n", stderr);
+      std::fprintf(stderr, "%s\n", kaven::kOutputFailedLine.data());
       return 1;
     }
     return 0;
@@ -28,10 +34,12 @@ int main(int argc, char** argv) {
     std::fputs((refusal + "\n").c_str(), stderr);
     return 50;
   }
-  kaven::host::LinuxHost linuxHost(argc, argv);
+  kaven::host::LinuxHost linuxHost(args.words);
+  linuxHost.useMouse(!args.noMouse);
   kaven::programs::HostProgramRunner programs(
       {linuxHost.processes(), linuxHost.hostFiles(), linuxHost.host().files});
   kaven::App app(linuxHost.host(), programs);
+  app.options.dataDirectory = args.dataDirectory;
   try {
     return kaven::RunKaven(app, linuxHost.commandTail());
   } catch (const kaven::host::EndedBySignal& ended) {

@@ -1,8 +1,8 @@
 // The run-wide state of one kaven program: the host it runs on, the runner
 // of its child programs, the console, the DOS services with their shared
-// error number, the settings, the live colours, the flags, the help pages
-// and the program's directory.  Tests run as many of these side by side as
-// they like.
+// error number, the settings, the live colours, the flags, the help pages,
+// the program's directory and that of the data files.  Tests run as many of
+// these side by side as they like.
 #pragma once
 
 #include <array>
@@ -31,6 +31,8 @@ struct RunOptions {
   // How many modules a build compiles at once (/J n); 1 compiles one after
   // the other.
   int jobs = 1;
+  // --data-dir: the host directory of the data files; empty: kaven's own.
+  std::string dataDirectory;
 };
 
 struct App {
@@ -52,6 +54,12 @@ struct App {
   bool DataLoaded = false;
   bool HelpLoaded = false;
   std::string ProgramDirectory;
+  // The directory of --data-dir as DOS text with its final separator;
+  // empty without the option.
+  std::string DataDirectory;
+  // The host path of the source whose compile failed in the last build
+  // that ran its tools; "" when none failed.  Alt+E hands it to the editor.
+  std::string failedSource;
 
   // Cells 1 to 14000 are the seven help pages; cell 0 is not used.
   std::vector<std::uint16_t> HelpPages = std::vector<std::uint16_t>(kHelpCells + 1, 0);
@@ -61,6 +69,12 @@ struct App {
   int startRows = 25;
 
   const ColorSet& colors() const { return config.colors; }
+  // Where the data files are (the default one, those of the command line,
+  // F2 and F3): the directory of --data-dir, else ProgramDirectory.  The
+  // configuration and the help file are always in ProgramDirectory.
+  const std::string& dataDirectory() const {
+    return DataDirectory.empty() ? ProgramDirectory : DataDirectory;
+  }
 };
 
 }  // namespace kaven

@@ -16,9 +16,15 @@ constexpr std::string_view kPressAnyKey = "Press any key";
 // The first column of a text of width w centred on the 80-column screen.
 int CentredColumn(int w) { return (80 - w) / 2 + 1; }
 
+// Any key ends the wait, and so does a click; a turn of the wheel does not,
+// nor the second press of a double click, whose first was meant for the
+// screen before.
 void SignalAndWait(App& app) {
   MessageTone(app);
-  WaitForKey(app.console);
+  for (;;) {
+    const KeyOrClick in = WaitForKeyOrClick(app.console);
+    if (!in.isClick() || (in.click.isPress() && !in.click.twice)) return;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@ namespace kaven {
 
 struct ProgramEnd {
   int exitCode;
+  // When not 0: the program ends by this signal instead, once the terminal
+  // is put back, as a program that was interrupted does.
+  int signal = 0;
 };
 
 }  // namespace kaven

@@ -6,23 +6,6 @@
 namespace kaven {
 namespace {
 
-// The command is the program's file name up to the first blank, and the
-// argument text after that blank.
-programs::Command CommandOfLine(std::string_view line) {
-  const std::size_t blank = line.find(' ');
-  const std::string_view arguments =
-      blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
-  return {std::string(line.substr(0, blank)), programs::WordsOfText(arguments)};
-}
-
-// The program's name is the program file itself: no search path and no
-// default extension; no name gives no program.
-programs::Command Resolved(App& app, const programs::Command& command) {
-  programs::Command resolved = command;
-  if (!command.program.empty()) resolved.program = app.dos.fs.hostPath(command.program);
-  return resolved;
-}
-
 // A child gets the terminal with the cursor shown where the page has it
 // (on a cleared screen the top left, so an editor or a tool writes from
 // the top), even where kaven's own screen hides it; kaven's cursor is as
@@ -51,7 +34,7 @@ class HandOver {
 class OnKavensScreen : public programs::RunObserver {
  public:
   OnKavensScreen(App& app, programs::RunObserver& inner)
-      : app_(app), inner_(inner), handOver_(app) {}
+      : inner_(inner), handOver_(app) {}
   ~OnKavensScreen() override { take(); }
 
   void starting(std::size_t i) override {
@@ -70,6 +53,7 @@ class OnKavensScreen : public programs::RunObserver {
     give();
     return goOn;
   }
+  void interrupted() override { inner_.interrupted(); }
 
  private:
   void take() {
@@ -82,7 +66,6 @@ class OnKavensScreen : public programs::RunObserver {
     released_ = true;
   }
 
-  App& app_;
   programs::RunObserver& inner_;
   HandOver handOver_;
   bool released_ = false;
@@ -90,16 +73,39 @@ class OnKavensScreen : public programs::RunObserver {
 
 }  // namespace
 
+// The program's name is the program file itself: no search path and no
+// default extension; no name gives no program.
+programs::Command ResolvedCommand(App& app, const programs::Command& command) {
+  programs::Command resolved = command;
+  if (!command.program.empty()) resolved.program = app.dos.fs.hostPath(command.program);
+  return resolved;
+}
+
+bool IsDosCommand(App& app, const programs::Command& command) {
+  return !command.program.empty() &&
+         app.programs.isDosProgram(ResolvedCommand(app, command).program);
+}
+
+programs::Command CommandOfLine(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  const std::string_view arguments =
+      blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+  return {std::string(line.substr(0, blank)), programs::WordsOfText(arguments)};
+}
+
 int RunProgram(App& app, std::string_view command) {
   return RunCommand(app, CommandOfLine(command));
 }
 
 int RunCommand(App& app, const programs::Command& command) {
+  return RunHostCommand(app, ResolvedCommand(app, command));
+}
+
+int RunHostCommand(App& app, const programs::Command& command) {
   if (command.program.empty()) return programs::child_status::kNotStarted;
-  const programs::Command resolved = Resolved(app, command);
   HandOver handOver(app);
   handOver.give();
-  const int status = app.programs.run(resolved);
+  const int status = app.programs.run(command);
   handOver.take();
   return status;
 }
@@ -112,7 +118,7 @@ void RunPrograms(App& app, std::span<const programs::Command> commands,
                  const programs::RunOptions& options, programs::RunObserver& observer) {
   std::vector<programs::Command> resolved;
   resolved.reserve(commands.size());
-  for (const programs::Command& command : commands) resolved.push_back(Resolved(app, command));
+  for (const programs::Command& command : commands) resolved.push_back(ResolvedCommand(app, command));
   OnKavensScreen screen(app, observer);
   app.programs.runList(resolved, options, screen);
 }

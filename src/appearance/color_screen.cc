@@ -25,6 +25,9 @@ constexpr int kLastRow = 17;
 constexpr int kWriteRow = 15;
 constexpr int kExitNewRow = 16;
 constexpr int kExitOldRow = 17;
+constexpr int kItemCol = 3, kItemLastCol = 24;
+constexpr int kDefaultsRow = 25, kDefaultsCol = 4;
+constexpr std::string_view kDefaults = "F2  Default Colors";
 
 constexpr std::array<MenuItem, 12> kMenu = {{
     {4, " Main Screen Header   ", &ColorSet::HeaderColor},
@@ -106,12 +109,12 @@ void DrawColorScreen(App& app, const ColorScreenState& s) {
   PrintAt(con, "COLOR SELECTION", 1, 33, 0x09);
   DrawFrame(con, 3, 2, 18, 25, 2, Attr(live.WindowFrameColor));
   for (const MenuItem& item : kMenu)
-    PrintAt(con, item.text, item.row, 3, Attr(live.WindowBoldColor));
+    PrintAt(con, item.text, item.row, kItemCol, Attr(live.WindowBoldColor));
   const std::string divider = "\xC7" + std::string(22, '\xC4') + "\xB6";
   PrintAt(con, divider, 9, 2, Attr(live.WindowFrameColor));
   PrintAt(con, divider, 14, 2, Attr(live.WindowFrameColor));
   DrawPreviews(con, s.working.colors);
-  PrintAt(con, "F2  Default Colors", 25, 4, 0x07);
+  PrintAt(con, kDefaults, kDefaultsRow, kDefaultsCol, 0x07);
 }
 
 // The grid for one colour item; a choice goes into the working copy only.
@@ -135,7 +138,7 @@ bool MenuKey(App& app, ColorScreenState& s, int k) {
   switch (k) {
     case key::kDown:
     case key::kUp:
-      PaintBox(con, s.row, 3, s.row, 24, Attr(app.colors().WindowBoldColor));
+      PaintBox(con, s.row, kItemCol, s.row, kItemLastCol, Attr(app.colors().WindowBoldColor));
       s.row = k == key::kDown ? NextRow(s.row) : PreviousRow(s.row);
       return false;
     case key::kF2:
@@ -157,14 +160,38 @@ bool MenuKey(App& app, ColorScreenState& s, int k) {
   }
 }
 
+// The key a click stands for: Enter on the item clicked, which the bar
+// moves to first, or F2 on its name below the menu; 0 for a click that does
+// nothing.
+int ClickedKey(App& app, ColorScreenState& s, const Click& click) {
+  if (!click.isPress()) return 0;
+  if (click.row == kDefaultsRow) {
+    const int last = kDefaultsCol + static_cast<int>(kDefaults.size()) - 1;
+    return click.col >= kDefaultsCol && click.col <= last ? key::kF2 : 0;
+  }
+  if (ItemAt(click.row) == nullptr || click.col < kItemCol || click.col > kItemLastCol) return 0;
+  PaintBox(app.console, s.row, kItemCol, s.row, kItemLastCol, Attr(app.colors().WindowBoldColor));
+  s.row = click.row;
+  return key::kEnter;
+}
+
+// The next key of the menu, or the key a click stands for.
+int NextKey(App& app, ColorScreenState& s) {
+  for (;;) {
+    const KeyOrClick in = WaitForKeyOrClick(app.console);
+    const int k = in.isClick() ? ClickedKey(app, s, in.click) : in.key;
+    if (k != 0) return k;
+  }
+}
+
 }  // namespace
 
 void ColorScreen(App& app) {
   ColorScreenState s;
   s.working = app.config;
   DrawColorScreen(app, s);
-  do PaintBox(app.console, s.row, 3, s.row, 24, Attr(app.colors().BounceBarColor));
-  while (!MenuKey(app, s, WaitForKey(app.console)));
+  do PaintBox(app.console, s.row, kItemCol, s.row, kItemLastCol, Attr(app.colors().BounceBarColor));
+  while (!MenuKey(app, s, NextKey(app, s)));
 
   if (s.chosen == kWriteRow) WriteConfig(app, s.working);
   if (s.chosen != kExitOldRow) app.config = s.working;

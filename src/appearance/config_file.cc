@@ -62,6 +62,7 @@ std::string ConfigPath(const App& app) { return app.ProgramDirectory + "kaven.cf
 // The file's first 54 bytes, when it can be opened for reading and writing
 // and holds that many; false otherwise.
 bool ReadConfigBytes(App& app, ConfigBytes& bytes) {
+  OwnFileAccess own(app.dos);
   const int handle = OpenFile(app.dos, ConfigPath(app));
   if (handle == -1) return false;
   SetLastError(app.dos, 0);
@@ -89,7 +90,10 @@ void LoadConfig(App& app) {
 // reported as a bad file number, a short write as a full disk.
 void WriteConfig(App& app, const ConfigRecord& record) {
   const ConfigBytes bytes = ToBytes(record);
-  SaveBlock(app.dos, ConfigPath(app), bytes.data(), kConfigBytes, 1);
+  {
+    OwnFileAccess own(app.dos);
+    SaveBlock(app.dos, ConfigPath(app), bytes.data(), kConfigBytes, 1);
+  }
   if (!ErrorOccurred(app.dos)) return;
   if (LastError(app.dos) != kDiskFull) SetLastError(app.dos, kBadFileNumber);
   ShowMessage(app, ErrorMessage(LastError(app.dos)));

@@ -9,11 +9,11 @@
 #include "app/messages.h"
 #include "app/run_program.h"
 #include "appearance/config_file.h"
+#include "appearance/editor_command.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "dos/files.h"
 #include "dos/text_utils.h"
 
 namespace kaven {
@@ -59,23 +59,16 @@ void EditEditorPath(App& app) {
   if (exitKey == key::kEnter) app.config.EditorPath.assign(text);
 }
 
-// The editor runs on its own, with no file named, and gets the whole
-// terminal; the main screen is drawn again when it ends.  The name looked
-// for is the name run: the path without its surrounding blanks and NULs.
+// The editor gets the whole terminal; the main screen is drawn again when
+// it ends, however it ended.
 void RunEditor(App& app) {
-  const std::string_view stored = app.config.EditorPath.view();
-  if (IsBlank(stored)) {
-    ShowMessage(app, "Text editor not defined");
-    return;
-  }
-  const std::string path = Trim(stored);
-  if (!FileExists(app.dos, path)) {
-    ShowMessage(app, "Could not locate " + path);
+  const EditorRun editor = ChooseEditor(app);
+  if (!editor.refusal.empty()) {
+    ShowMessage(app, editor.refusal);
     return;
   }
   ClearScreen(app.console);
-  // However the editor ended, the main screen comes back as it was.
-  static_cast<void>(RunProgram(app, path));
+  static_cast<void>(RunHostCommand(app, editor.command));
   DrawMainScreen(app);
 }
 

@@ -53,8 +53,17 @@ void PaintBar(App& app, int row, int attr) {
   PaintBox(app.console, row, kItemCol, row, kItemLastCol, attr);
 }
 
-// The menu of topics: the topic (1 to 3) chosen with Enter, or 0 for Esc.
-// Keys typed ahead are dropped before each key is taken.
+// The topic (1 to 3) whose item a click pressed; 0 for any other click.
+int TopicClicked(const Click& click) {
+  if (!click.isPress() || click.col < kItemCol || click.col > kItemLastCol) return 0;
+  for (int t = 0; t < kTopicCount; ++t)
+    if (click.row == kFirstItemRow + kItemStep * t) return t + 1;
+  return 0;
+}
+
+// The menu of topics: the topic (1 to 3) chosen with Enter or a click, or 0
+// for Esc.  Keys typed ahead are dropped before each key is taken; a click
+// elsewhere does nothing.
 int ChooseTopic(App& app) {
   Console& con = app.console;
   DrawMenu(app);
@@ -62,9 +71,15 @@ int ChooseTopic(App& app) {
   for (;;) {
     PaintBar(app, bar, Attr(app.colors().BounceBarColor));
     FlushKeys(con);
-    const int k = WaitForKey(con);
+    const KeyOrClick in = WaitForKeyOrClick(con);
+    if (in.isClick()) {
+      const int topic = TopicClicked(in.click);
+      if (topic == 0) continue;
+      CloseWindow(con);
+      return topic;
+    }
     const int was = bar;
-    switch (k) {
+    switch (in.key) {
       case key::kEsc: CloseWindow(con); return 0;
       case key::kEnter: CloseWindow(con); return (bar - kFirstItemRow) / kItemStep + 1;
       case key::kDown: bar = bar == kLastItemRow ? kFirstItemRow : bar + kItemStep; break;
@@ -85,15 +100,28 @@ int ShowOnePage(App& app, int page) {
   }
 }
 
+// The key a turn of the wheel pages as; 0 for a click, which does nothing.
+int PagingKey(const Click& click) {
+  switch (click.kind) {
+    case Click::Kind::WheelUp: return key::kPgUp;
+    case Click::Kind::WheelDown: return key::kPgDn;
+    case Click::Kind::Press: break;
+  }
+  return 0;
+}
+
 // A topic of several pages drops keys typed ahead before each key, and
 // sounds the error tone at its first and last pages and for unknown keys.
+// The wheel pages as PgUp and PgDn do.
 int ShowPages(App& app, const Topic& topic) {
   int page = 1;
   for (;;) {
     ShowPage(app, topic.firstPage + page - 1);
     FlushKeys(app.console);
-    const int k = WaitForKey(app.console);
+    const KeyOrClick in = WaitForKeyOrClick(app.console);
+    const int k = in.isClick() ? PagingKey(in.click) : in.key;
     switch (k) {
+      case 0: break;
       case key::kTab:
       case key::kEsc: return k;
       case key::kPgDn:

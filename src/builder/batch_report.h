@@ -13,7 +13,6 @@ class BatchReport : public BuildScreens {
 
   void waitingForResponseFile() override {}
   void failed(const BuildFailure& failure) override;
-  void ended(BuildResult) override {}
 };
 
 }  // namespace kaven

@@ -10,9 +10,13 @@ bool Refuse(BuildReport& report, std::string text) {
 }
 
 BuildResult Fail(BuildReport& report, BuildFailure failure) {
-  const bool interrupted = failure.kind == BuildFailure::Kind::Interrupted;
   report.failed(failure);
-  return interrupted ? BuildResult::Interrupted : BuildResult::Failed;
+  return BuildResult::Failed;
+}
+
+BuildResult Abort(BuildReport& report, std::string subject) {
+  report.failed({BuildFailure::Kind::Interrupted, std::move(subject)});
+  return BuildResult::Interrupted;
 }
 
 }  // namespace kaven

@@ -9,8 +9,11 @@ namespace kaven {
 
 // Tells of a failed check; false, for the build to stop on.
 bool Refuse(BuildReport& report, std::string text);
-// Tells of a failure once the tools are under way; the result it ends the
-// build with.
+// Tells of a failure once the tools are under way; BuildResult::Failed.
 BuildResult Fail(BuildReport& report, BuildFailure failure);
+// Tells that kaven itself was interrupted while its tools ran (subject: the
+// first module that did not compile, or "" in the link), as a compiler
+// ended by an interrupt is told; BuildResult::Interrupted.
+BuildResult Abort(BuildReport& report, std::string subject);
 
 }  // namespace kaven

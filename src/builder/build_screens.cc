@@ -3,6 +3,7 @@
 #include "builder/build_state.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "dos/dos_path.h"
 #include "dos/text_utils.h"
 
 namespace kaven {
@@ -14,19 +15,33 @@ void BuildScreens::toolsStarting() { ShowCursor(con_); }
 
 // The screen now shows the module's line, one empty line, and the cursor at
 // the start of the third line, where the compiler's own output begins.
-void BuildScreens::moduleStarted(std::string_view entry) {
+void BuildScreens::moduleStarted(const ModuleTurn& turn) {
+  con_.display.showTitle(CompileTitle(turn));
   UseShellScreen(con_);
-  WriteText(con_, "Module name: " + UpperCase(entry));
+  WriteText(con_, "Module name: " + UpperCase(turn.entry));
   WriteLine(con_, kLineEnd);
 }
 
-void BuildScreens::output(std::string_view text) { ShowChildOutput(con_, text); }
+void BuildScreens::output(std::string_view text, host::ChildText kind) {
+  ShowChildOutput(con_, text, kind);
+}
 
-void BuildScreens::linkStarted() { UseShellScreen(con_); }
+void BuildScreens::linkStarted() {
+  con_.display.showTitle("kaven linking");
+  UseShellScreen(con_);
+}
 
-void ShowChildOutput(Console& con, std::string_view text) {
+void BuildScreens::ended(BuildResult) { con_.display.restoreTitle(); }
+
+std::string CompileTitle(const ModuleTurn& turn) {
+  return "kaven " + std::to_string(turn.number) + "/" + std::to_string(turn.count) + " " +
+         UpperCase(NamePart(turn.entry));
+}
+
+void ShowChildOutput(Console& con, std::string_view text, host::ChildText kind) {
   if (!con.fullScreen) {
-    WriteText(con, text);
+    con.present();
+    con.out.writeChildOutput(text, kind);
     return;
   }
   const std::string lines = AsTerminalLines(text);

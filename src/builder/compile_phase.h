@@ -21,16 +21,26 @@ struct PendingModule {
   host::FileStamp stamp;
 };
 
-// The modules that need compiling, in list order: the archive bit of the
-// source is set, or the object file is not in the current directory.
-std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build);
+// The modules that need compiling, in list order, each decided as its turn
+// finds the directory: it is up to date when its source's archive bit is
+// clear and its object file is in the current directory, counting what the
+// compiles before it in this build will have done (a source compiled there
+// has its bit cleared, their objects are there).  So a module listed twice
+// compiles once, and of UTIL.BAS and LIB\UTIL.BAS without UTIL.OBJ only the
+// first.  The sources are as the checks found them, or, lookAgain (another
+// build held the directory meanwhile), as they are now.
+std::vector<PendingModule> ModulesToCompile(Dos& dos, const BuildState& build, bool lookAgain);
+// Whether two of the modules write the same object file: they then compile
+// one after the other, in list order, so that the later one's object is
+// the one linked.
+bool ObjectsShared(const std::vector<PendingModule>& modules);
 // BC.EXE behind the compiler's directory, given the module (a path word)
 // and then, with no blank between them, the switches and ";".
 programs::Command CompileCommand(const App& app, const BuildState& build, const std::string& entry);
 
-// The failure of a compile that ended with a status other than 0: the
-// termination type x 256 + the exit code of a compiler that ran, or below 0
-// for one that could not be started.
-BuildFailure CompileFailure(std::string_view entry, int status);
+// The failure of the module's compile that ended with a status other than
+// 0: the termination type x 256 + the exit code of a compiler that ran, or
+// below 0 for one that could not be started.
+BuildFailure CompileFailure(Dos& dos, std::string_view entry, int status);
 
 }  // namespace kaven

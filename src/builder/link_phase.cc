@@ -48,7 +48,7 @@ int ResponseFileGuard::create(App& app, BuildReport& report) {
     const int handle = OpenNewFile(dos_, kResponseFile, lock_);
     if (LastError(dos_) != error_no::kLockingConflict) return handle;
     if (!told) report.waitingForResponseFile();
-    told = true;
+    told = waited_ = true;
     app.console.clock.waitTicks(kRetryTicks);
   }
 }
@@ -57,16 +57,20 @@ int ResponseFileGuard::write(App& app, const BuildState& build, BuildReport& rep
   remove();
   const int handle = create(app, report);
   const int error = WriteLines(dos_, handle, ResponseFileLines(app.project, build.modules));
-  if (error != 0 && lock_ >= 0) {
-    ReleaseLock(dos_, lock_);
-    lock_ = -1;
-  }
+  keepFile_ = error != 0;
   return error;
 }
 
+void ResponseFileGuard::hold(App& app, BuildReport& report) {
+  remove();
+  if (const int handle = create(app, report); handle >= 0) CloseFile(dos_, handle);
+}
+
 void ResponseFileGuard::remove() {
-  if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
+  if (lock_ >= 0 && keepFile_) ReleaseLock(dos_, lock_);
+  else if (lock_ >= 0) RemoveLockedFile(dos_, lock_);
   lock_ = -1;
+  keepFile_ = false;
 }
 
 programs::Command LinkCommand(const ProjectData& project, const BuildState& build) {
@@ -79,10 +83,37 @@ programs::Command LinkCommand(const ProjectData& project, const BuildState& buil
   return link;
 }
 
-BuildResult EndLink(BuildReport& report, int status) {
+BuildResult EndLink(BuildReport& report, int status, bool interrupted) {
+  if (interrupted) return Abort(report, "");
   if (status == 0) return BuildResult::Built;
   return Fail(report, {BuildFailure::Kind::LinkFailed, ""});
 }
+
+namespace {
+
+// The linker as a run of its own: told to the report as it starts and
+// writes; its status, and whether kaven was interrupted meanwhile.
+class LinkRun : public programs::RunObserver {
+ public:
+  LinkRun(BuildReport& report, host::ChildText kind) : report_(report), kind_(kind) {}
+  void starting(std::size_t) override { report_.linkStarted(); }
+  void output(std::size_t, std::string_view text) override { report_.output(text, kind_); }
+  bool ended(std::size_t, int status) override {
+    status_ = status;
+    return true;
+  }
+  void interrupted() override { interrupted_ = true; }
+  int status() const { return status_; }
+  bool wasInterrupted() const { return interrupted_; }
+
+ private:
+  BuildReport& report_;
+  host::ChildText kind_;
+  int status_ = programs::child_status::kNotStarted;
+  bool interrupted_ = false;
+};
+
+}  // namespace
 
 // A file that could not be written stays on disk, as it was written, for
 // the user to look at.
@@ -90,10 +121,11 @@ BuildResult LinkProgram(App& app, const BuildState& build, BuildReport& report) 
   ResponseFileGuard responseFile(app.dos);
   if (const int error = responseFile.write(app, build, report); error != 0)
     return Fail(report, {BuildFailure::Kind::ResponseFileUnwritten, ErrorMessage(error)});
-  report.linkStarted();
-  const int status = RunCommand(app, LinkCommand(app.project, build));
+  const programs::Command link = LinkCommand(app.project, build);
+  LinkRun run(report, IsDosCommand(app, link) ? host::ChildText::Dos : host::ChildText::Native);
+  RunPrograms(app, std::span(&link, 1), {}, run);
   responseFile.remove();
-  return EndLink(report, status);
+  return EndLink(report, run.status(), run.wasInterrupted());
 }
 
 }  // namespace kaven

@@ -72,7 +72,8 @@ bool FillModuleList(App& app, BuildState& build, BuildReport& report) {
 }
 
 // Each source is looked at once for the build: whether it is there, and
-// what decides whether it compiles.
+// what decides whether it compiles (unless another build held the
+// directory meanwhile).
 bool AllModulesExist(App& app, BuildState& build, BuildReport& report) {
   build.sources.assign(build.modules.size(), ModuleSource());
   for (size_t i = 0; i < build.modules.size(); ++i) {

@@ -10,8 +10,9 @@ void ModuleOutputs::started(std::size_t i) {
   advance();
 }
 
-void ModuleOutputs::add(std::size_t i, std::string_view text) {
-  if (i == next_ && kept_[i].shown && !stopped_) report_.output(text);
+void ModuleOutputs::add(std::size_t i, std::string_view text, host::ChildText kind) {
+  kept_[i].kind = kind;
+  if (i == next_ && kept_[i].shown && !stopped_) report_.output(text, kind);
   else kept_[i].text += text;
 }
 
@@ -25,8 +26,9 @@ void ModuleOutputs::advance() {
   while (!stopped_ && next_ < kept_.size() && kept_[next_].started) {
     Kept& module = kept_[next_];
     if (!module.shown) {
-      report_.moduleStarted(modules_[next_].entry);
-      report_.output(module.text);
+      report_.moduleStarted(
+          {.entry = modules_[next_].entry, .number = next_ + 1, .count = modules_.size()});
+      report_.output(module.text, module.kind);
       module.text = std::string();
       module.shown = true;
     }

@@ -22,12 +22,13 @@ class ModuleOutputs {
   ModuleOutputs(BuildReport& report, const std::vector<PendingModule>& modules);
 
   void started(std::size_t i);
-  void add(std::size_t i, std::string_view text);
+  void add(std::size_t i, std::string_view text, host::ChildText kind);
   void ended(std::size_t i, bool failed);
 
  private:
   struct Kept {
     std::string text;
+    host::ChildText kind = host::ChildText::Native;
     bool started = false;
     bool shown = false;  // it and what it wrote before are told
     bool ended = false;

@@ -45,6 +45,7 @@ void ScreenReport::failed(const BuildFailure& failure) {
 }
 
 void ScreenReport::ended(BuildResult result) {
+  BuildScreens::ended(result);
   if (FailedUnderWay(result)) ReturnToOwnScreen(con_);
 }
 

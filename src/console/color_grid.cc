@@ -22,7 +22,9 @@ void DrawCell(Console& con, const Grid& g, int a, int numberAttr, int mark, int 
   const int col = g.left + 1 + a / 16 * 4;
   char number[8];
   std::snprintf(number, sizeof number, "%3d", a);
-  PrintAt(con, number, row, col, numberAttr);
+  // PaintBox, since PrintAt takes 255 (127 marked) to keep the attribute.
+  PrintAt(con, number, row, col, kKeepAttr);
+  PaintBox(con, row, col, row, col + 2, numberAttr);
   PrintAt(con, std::string(1, static_cast<char>(mark)), row, col + 3, markAttr);
 }
 
@@ -52,6 +54,29 @@ int MovedTo(int a, int k) {
   }
 }
 
+// The attribute whose cell (its number and its mark) holds (row, col); -1
+// for the frame and everything outside it.
+int AttrAt(const Grid& g, int row, int col) {
+  const int r = row - g.top - 1, c = col - g.left - 1;
+  if (r < 0 || r >= 16 || c < 0 || c >= 32) return -1;
+  return c / 4 * 16 + r;
+}
+
+// The next key.  A click on a colour moves the mark there and chooses it,
+// as the keys that move there and Enter do; any other click does nothing.
+int NextKey(Console& con, const Grid& g, int& a) {
+  for (;;) {
+    const KeyOrClick in = WaitForKeyOrClick(con);
+    if (!in.isClick()) return in.key;
+    const int clicked = in.click.isPress() ? AttrAt(g, in.click.row, in.click.col) : -1;
+    if (clicked < 0) continue;
+    Unmark(con, g, a);
+    Mark(con, g, clicked);
+    a = clicked;
+    return key::kEnter;
+  }
+}
+
 void SetLowByte(int& value, int byte) { value = (value & ~0xFF) | (byte & 0xFF); }
 
 }  // namespace
@@ -66,7 +91,7 @@ void ColorGrid(Console& con, int& color, int frameAttr, int& result) {
     Unmark(con, g, marked);
     Mark(con, g, a);
     marked = a;
-    const int k = WaitForKey(con);
+    const int k = NextKey(con, g, a);
     if (k == key::kEnter) {
       SetLowByte(color, a);
       SetLowByte(result, 0);

@@ -1,10 +1,12 @@
 // The console: the page of cells, the keyboard's type-ahead buffer, the
 // clock, the speaker and standard output, with the state that the screen
 // components keep between calls (the window stack, the field editor's
-// resumable edit, the pick list's last list).
+// resumable edit, the pick list's last list, the last press of the mouse).
 #pragma once
 
 #include <string>
+
+#include "console/click_state.h"
 #include "console/field_editor_state.h"
 #include "console/pick_list_state.h"
 #include "console/window_state.h"
@@ -44,6 +46,7 @@ struct Console {
   WindowStack windows;
   FieldEditorState editor;
   PickListState pickList;
+  ClickState lastPress;
 
   // Sends the page's changes to the display.
   void present() { display.present(page); }

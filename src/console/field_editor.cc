@@ -84,7 +84,7 @@ bool BeginEdit(Console& con, FieldEditorState& st, const std::string& text,
   st.editAttr = field.editAttr;
   WriteField(con, st, text, field.editAttr);
   st.cursorRow = field.row;
-  st.cursorCol = field.col;
+  st.cursorCol = field.startCol == 0 ? field.col : std::clamp(field.startCol, st.firstCol, st.lastCol);
   return true;
 }
 
@@ -146,17 +146,35 @@ std::optional<int> HandleKey(Console& con, FieldEditorState& st, const std::stri
   return std::nullopt;
 }
 
-int KeyLoop(Console& con, FieldEditorState& st, const std::string& passed, bool numericOnly) {
+// A press in the field puts the cursor on its cell; one outside it ends the
+// edit when the caller takes such clicks.  The wheel does nothing here.
+bool EndsEdit(FieldEditorState& st, const Click& click, bool clickEnds) {
+  if (!click.isPress()) return false;
+  if (click.row == st.row && click.col >= st.firstCol && click.col <= st.lastCol) {
+    st.cursorCol = click.col;
+    return false;
+  }
+  return clickEnds;
+}
+
+KeyOrClick KeyLoop(Console& con, FieldEditorState& st, const std::string& passed,
+                   const FieldOptions& field) {
   for (;;) {
     SetShape(con, st.insert);
     MoveCursor(con, st.cursorRow, st.cursorCol);
-    if (const auto exit = HandleKey(con, st, passed, numericOnly, WaitForKey(con))) return *exit;
+    const KeyOrClick in = WaitForKeyOrClick(con);
+    if (in.isClick()) {
+      if (EndsEdit(st, in.click, field.clickEnds)) return in;
+    } else if (const auto exit = HandleKey(con, st, passed, field.numericOnly, in.key)) {
+      return {.key = *exit, .click = {}};
+    }
   }
 }
 
-FieldEnd FinishEdit(Console& con, FieldEditorState& st, std::string& text, int exitKey,
+FieldEnd FinishEdit(Console& con, FieldEditorState& st, std::string& text, const KeyOrClick& exit,
                     int exitAttr) {
-  const FieldEnd end{.key = exitKey, .textLen = LastNonBlank(con, st) - st.firstCol + 1};
+  const FieldEnd end{
+      .key = exit.key, .textLen = LastNonBlank(con, st) - st.firstCol + 1, .click = exit.click};
   const int n = std::min(static_cast<int>(text.size()), Width(st));
   for (int i = 0; i < n; ++i) text[i] = static_cast<char>(CharAt(con, st, st.firstCol + i));
   PaintBox(con, st.row, st.firstCol, st.row, st.lastCol, exitAttr);
@@ -174,8 +192,8 @@ FieldEnd EditField(Console& con, std::string& text, EditStart start, const Field
   } else if (!BeginEdit(con, st, text, field)) {
     return {};
   }
-  const int exitKey = KeyLoop(con, st, text, field.numericOnly);
-  return FinishEdit(con, st, text, exitKey, field.exitAttr);
+  const KeyOrClick exit = KeyLoop(con, st, text, field);
+  return FinishEdit(con, st, text, exit, field.exitAttr);
 }
 
 }  // namespace kaven

@@ -1,6 +1,7 @@
 #include "console/keyboard.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kaven {
@@ -36,19 +37,44 @@ const std::vector<Note>& Tune(int n) {
   return tunes[n - 1];
 }
 
+// Drops the mouse reports at the front of the buffer, up to the next key.
+void DropMouseReports(Console& con) {
+  while (!con.typeAhead.empty() && con.typeAhead.front().isMouse()) con.typeAhead.pop_front();
+}
+
+// The click a mouse report makes, noted for telling a double click; none
+// for a release or another button.
+std::optional<Click> TakeMouse(Console& con, const host::MouseEvent& m) {
+  using Action = host::MouseEvent::Action;
+  ClickState& last = con.lastPress;
+  if (m.action == Action::WheelUp || m.action == Action::WheelDown) {
+    last.pressed = false;
+    const auto kind = m.action == Action::WheelUp ? Click::Kind::WheelUp : Click::Kind::WheelDown;
+    return Click{.kind = kind, .row = m.row, .col = m.column};
+  }
+  if (m.action != Action::Press || m.button != host::MouseEvent::Button::Left) return std::nullopt;
+  const std::uint32_t now = con.clock.ticks();
+  const bool twice = last.pressed && !last.twice && last.row == m.row && last.col == m.column &&
+                     now - last.ticks <= kDoubleClickTicks;
+  last = {.pressed = true, .row = m.row, .col = m.column, .ticks = now, .twice = twice};
+  return Click{.kind = Click::Kind::Press, .row = m.row, .col = m.column, .twice = twice};
+}
+
 }  // namespace
 
 int ReadKey(Console& con) {
   con.keySource.poll(con.typeAhead);
+  DropMouseReports(con);
   if (con.typeAhead.empty()) return 0;
-  const int k = con.typeAhead.front();
+  const int k = con.typeAhead.front().key;
   con.typeAhead.pop_front();
   return k;
 }
 
 int PeekKey(Console& con) {
   con.keySource.poll(con.typeAhead);
-  return con.typeAhead.empty() ? 0 : con.typeAhead.front();
+  DropMouseReports(con);
+  return con.typeAhead.empty() ? 0 : con.typeAhead.front().key;
 }
 
 void FlushKeys(Console& con) {
@@ -58,14 +84,36 @@ void FlushKeys(Console& con) {
 
 void AwaitKey(Console& con) {
   con.keySource.poll(con.typeAhead);
+  DropMouseReports(con);
   if (!con.typeAhead.empty()) return;
   con.present();
-  while (con.typeAhead.empty()) con.keySource.wait(con.typeAhead);
+  while (con.typeAhead.empty()) {
+    con.keySource.wait(con.typeAhead);
+    DropMouseReports(con);
+  }
 }
 
 int WaitForKey(Console& con) {
   AwaitKey(con);
   return ReadKey(con);
+}
+
+KeyOrClick WaitForKeyOrClick(Console& con) {
+  con.keySource.poll(con.typeAhead);
+  for (;;) {
+    if (con.typeAhead.empty()) {
+      con.present();
+      while (con.typeAhead.empty()) con.keySource.wait(con.typeAhead);
+    }
+    const host::Input in = con.typeAhead.front();
+    con.typeAhead.pop_front();
+    if (!in.isMouse()) {
+      con.lastPress.pressed = false;
+      return {.key = in.key, .click = {}};
+    }
+    if (const std::optional<Click> click = TakeMouse(con, in.mouse))
+      return {.key = key::kMouse, .click = *click};
+  }
 }
 
 void ShowCursor(Console& con) {

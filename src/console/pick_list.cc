@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "console/keyboard.h"
 #include "console/pick_list.h"
@@ -59,6 +60,33 @@ bool Move(PickListState& s, int k) {
   return true;
 }
 
+// The item shown at a cell; 0 for the gaps, the blank slots after the last
+// item and any cell outside the page.
+int ItemAt(const PickListState& s, int row, int col) {
+  const PickListLayout& l = s.layout;
+  const int r = row - l.topRow, x = col - l.leftCol, step = l.itemLen + l.gap;
+  if (r < 0 || r >= l.rows || x < 0 || step <= 0 || x % step >= l.itemLen) return 0;
+  const int column = x / step;
+  if (column >= l.cols) return 0;
+  const int n = s.firstOnPage + column * l.rows + r;
+  return n <= s.count ? n : 0;
+}
+
+// A click on an item moves the selection there; on the item already
+// selected, or as a double click, it picks the item as Enter does.  The
+// wheel moves the selection as Up and Down do.
+std::optional<Picked> TakeClick(PickListState& s, const Click& click) {
+  if (!click.isPress()) {
+    Move(s, click.kind == Click::Kind::WheelUp ? key::kUp : key::kDown);
+    return std::nullopt;
+  }
+  const int n = ItemAt(s, click.row, click.col);
+  if (n == 0) return std::nullopt;
+  if (n == s.selection || click.twice) return Picked{.key = key::kEnter, .selection = n};
+  s.selection = n;
+  return std::nullopt;
+}
+
 // Takes a copy of the new list and its geometry; false when it has no items.
 bool NewList(PickListState& s, const std::vector<std::string>& items, int first, int firstSel,
              int count) {
@@ -95,8 +123,13 @@ Picked ResumePickList(Console& con) {
   if (!s.shown) return {.key = key::kEsc, .selection = 0};
   for (;;) {
     DrawPage(con, s);
-    const int k = WaitForKey(con);
-    if (!Move(s, k)) return {.key = k, .selection = s.selection};
+    const KeyOrClick in = WaitForKeyOrClick(con);
+    if (!in.isClick()) {
+      if (!Move(s, in.key)) return {.key = in.key, .selection = s.selection};
+    } else if (const std::optional<Picked> picked = TakeClick(s, in.click)) {
+      s.selection = picked->selection;
+      return *picked;
+    }
   }
 }
 

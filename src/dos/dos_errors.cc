@@ -35,7 +35,7 @@ bool AccessDenied(const host::DosStatus& status) {
 
 std::optional<std::string_view> CheckedSpec(Dos& dos, std::string_view spec) {
   const std::string_view cleaned = host::WithoutTrailingFill(spec);
-  if (cleaned.empty() || cleaned.size() > kMaxSpecLength ||
+  if (cleaned.empty() || (cleaned.size() > kMaxSpecLength && !dos.ownFiles) ||
       cleaned.find('\0') != std::string_view::npos) {
     dos.error = error_no::kBadFileName;
     return std::nullopt;

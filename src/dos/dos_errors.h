@@ -27,7 +27,8 @@ inline constexpr int kReadOnlyConflict = 87;
 inline constexpr int kTooFewElements = 100;
 }  // namespace error_no
 
-// A file specification holds at most this many characters.
+// A file specification holds at most this many characters (but those of
+// kaven's own files: OwnFileAccess).
 inline constexpr size_t kMaxSpecLength = 64;
 
 // The specification without its trailing blanks and NULs, or nothing (and

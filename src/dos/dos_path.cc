@@ -15,7 +15,7 @@ std::string DirectoryPrefix(std::string_view setting) {
 
 // Only an upper-case ".BAS" is an extension here: "prog.bas" keeps its own.
 std::string BaseName(std::string_view path) {
-  const auto lastSeparator = path.find_last_of("\\/");
+  const auto lastSeparator = path.rfind('\\');
   std::string_view name =
       lastSeparator == std::string_view::npos ? path : path.substr(lastSeparator + 1);
   const auto extension = name.rfind(".BAS");

@@ -21,6 +21,25 @@ struct Dos {
   host::SystemInfo& system;
   int error = 0;
   std::vector<std::uint8_t> loadBuffer;
+  // The specifications name kaven's own files (OwnFileAccess).
+  bool ownFiles = false;
+};
+
+// While one lives, the file services reach kaven's own files (the data
+// files, the configuration, the help file).  Those are host files, whose
+// specifications are as long as their directory makes them; the DOS limit
+// of 64 characters holds for every other specification, such as those the
+// settings make.
+class OwnFileAccess {
+ public:
+  explicit OwnFileAccess(Dos& dos) : dos_(dos), was_(dos.ownFiles) { dos.ownFiles = true; }
+  ~OwnFileAccess() { dos_.ownFiles = was_; }
+  OwnFileAccess(const OwnFileAccess&) = delete;
+  OwnFileAccess& operator=(const OwnFileAccess&) = delete;
+
+ private:
+  Dos& dos_;
+  bool was_;
 };
 
 // Element types of the block transfers: -1 two-byte integers, -2 four-byte

@@ -16,7 +16,8 @@ inline constexpr int kBuildFailureExit = 50;
 using BuildSteps = std::function<BuildResult(BuildReport&)>;
 
 // Runs steps with the report of the run's mode and does what their result
-// calls for.  Unattended, a failure ends kaven with exit code 50.  On
+// calls for.  Unattended, a failure ends kaven with exit code 50, an
+// interrupt kaven received by SIGINT once its text is written.  On
 // kaven's screen, after a failure that the build's screens or the status
 // line covered the main screen with, it is drawn anew (a message box puts
 // back what it covered itself).  True when the build did what was asked,

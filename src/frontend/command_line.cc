@@ -79,20 +79,32 @@ void TakeWord(RunOptions& options, CommandLine& line, const std::string& word) {
   throw ProgramEnd{kFailureExit};
 }
 
-// The data file is always one of kaven's own: only the name after the last
-// directory separator or drive colon counts, and its extension is dropped.
+// The data file is always one in the directory of the data files: only the
+// name after the last directory separator or drive colon counts, and its
+// extension is dropped.
 std::string DataFileName(std::string_view word) {
   const std::string_view name = NamePart(word);
   return std::string(name.substr(0, name.find('.')));
 }
 
+// Unattended, a data file skipped for its size is told on standard error,
+// so that the failure of the build on blank settings is not all a log says.
+void TellUnreadSize(App& app, const std::string& path, std::int32_t size) {
+  app.host.out.writeError("kaven: " + app.dos.fs.hostPath(path) + " has " + std::to_string(size) +
+                          " bytes, none of the sizes of a data file kaven reads (585, 540 or "
+                          "408): its settings are not read");
+}
+
 void ReadNamedDataFile(App& app, const std::string& name) {
-  const std::string path = app.ProgramDirectory + name + ".LNK";
+  OwnFileAccess own(app.dos);
+  const std::string path = app.dataDirectory() + name + ".LNK";
   const bool exists = FileExists(app.dos, path);
   if (exists) {
     const auto size = FileSize(app.dos, path);
     if (!ErrorOccurred(app.dos) && size != 0)
       ReadDataFile(app.dos, app.project, path, ReadMode::ExactSize);
+    if (!ErrorOccurred(app.dos) && app.options.batch && !IsDataFileSize(size))
+      TellUnreadSize(app, path, size);
   }
   if (!exists || ErrorOccurred(app.dos)) Fail(app, "Data file not found or disk error");
   app.DataLoaded = true;

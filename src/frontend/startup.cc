@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "frontend/command_line.h"
 #include "frontend/main_loop.h"
+#include "host/processes.h"
 
 namespace kaven {
 namespace {
@@ -16,16 +17,32 @@ constexpr std::string_view kDosMessage = "Sorry, requires DOS 3.0 or later.";
 constexpr std::string_view kNoTerminalMessage =
     "kaven: the main screen needs a terminal on standard input and standard output";
 constexpr int kNoTerminalExit = 50;
+constexpr int kOutputFailedExit = 50;
+constexpr int kNoDataDirectoryExit = 50;
 
 std::string_view LeadingBlanksRemoved(std::string_view tail) {
   const auto first = tail.find_first_not_of(" \t");
   return first == std::string_view::npos ? std::string_view() : tail.substr(first);
 }
 
+// The directory of --data-dir (a host path, absolute or from the current
+// directory) as DOS text with its final separator; empty when there is no
+// such directory.
+std::string DataDirectoryOf(App& app, const std::string& given) {
+  std::string dir = given.starts_with('/') ? std::string(1, host::kDrive) + ":" + given
+                                           : app.dos.fs.currentDirectory() + "/" + given;
+  while (dir.size() > 3 && dir.ends_with('/')) dir.pop_back();
+  OwnFileAccess own(app.dos);
+  const int attributes = GetAttributes(app.dos, dir);
+  if (attributes == -1 || !(attributes & host::attribute::kDirectory)) return {};
+  return dir.ends_with('/') ? dir : dir + "/";
+}
+
 // The settings of "linker.lnk", unless the command line read a data file.
 // A failure here is not reported; the settings simply stay as they were.
 void ReadDefaultDataFile(App& app) {
-  const std::string name = app.ProgramDirectory + "linker.lnk";
+  OwnFileAccess own(app.dos);
+  const std::string name = app.dataDirectory() + "linker.lnk";
   if (app.DataLoaded || !FileExists(app.dos, name)) return;
   ReadDataFile(app.dos, app.project, name, ReadMode::ExactSize);
   if (!ErrorOccurred(app.dos)) app.DataLoaded = true;
@@ -41,6 +58,7 @@ std::string HelpFileName(App& app) {
 }
 
 void ReadHelpFile(App& app) {
+  OwnFileAccess own(app.dos);
   const std::string name = HelpFileName(app);
   if (!FileExists(app.dos, name)) return;
   LoadHelpFile(app, name);
@@ -73,6 +91,13 @@ int Run(App& app, std::string_view commandTail) {
   }
   app.project.clear();
   app.ProgramDirectory = WorkOutProgramDirectory(app.dos);
+  if (const std::string& given = app.options.dataDirectory; !given.empty()) {
+    app.DataDirectory = DataDirectoryOf(app, given);
+    if (app.DataDirectory.empty()) {
+      app.host.out.writeError("kaven: --data-dir " + given + ": no such directory");
+      return kNoDataDirectoryExit;
+    }
+  }
   const std::string_view tail = LeadingBlanksRemoved(commandTail);
   if (!tail.empty()) ReadCommandLine(app, tail);
   // Nothing is read, made or drawn for a screen no one could see.
@@ -108,13 +133,30 @@ std::string WorkOutProgramDirectory(Dos& dos) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+namespace {
+
+// A report that could not be written is no success.
+int Checked(App& app, int exitCode) {
+  if (!app.host.out.failed()) return exitCode;
+  app.host.out.writeError(kOutputFailedLine);
+  return exitCode == 0 ? kOutputFailedExit : exitCode;
+}
+
+}  // namespace
+
 int RunKaven(App& app, std::string_view commandTail) {
+  int exitCode = 0;
   try {
-    return Run(app, commandTail);
+    exitCode = Run(app, commandTail);
   } catch (const ProgramEnd& end) {
     LeaveFullScreen(app);
-    return end.exitCode;
+    if (end.signal != 0) throw host::EndedBySignal{end.signal};
+    exitCode = end.exitCode;
+  } catch (const host::EndRequested&) {
+    app.console.transcript.clear();
+    LeaveFullScreen(app);
   }
+  return Checked(app, exitCode);
 }
 
 }  // namespace kaven

@@ -1,5 +1,7 @@
 #include "frontend/usage.h"
 
+#include <utility>
+
 namespace kaven {
 namespace {
 
@@ -8,7 +10,8 @@ constexpr std::string_view kVersionLine = "kaven " KAVEN_VERSION "\n";
 // The usage of --help names every switch; the command line's own usage
 // line (kUsage, shown with "Invalid switch") is the DOS one, as it was.
 constexpr std::string_view kHelpUsage =
-    "Usage: kaven [/Q] [/J n] [/R | /L | /C | /CO datafile]\n"
+    "Usage: kaven [--no-mouse] [--data-dir DIR] [/Q] [/J n]\n"
+    "             [/R | /L | /C | /CO datafile]\n"
     "       kaven -h | --help | --version\n";
 
 // Every line within 80 columns.
@@ -26,11 +29,17 @@ Switches (upper or lower case):
                  build runs unattended as with /C
   /J n           compile up to n modules at once (n from 1 to 64); the
                  output of each module is shown whole, in list order
+  --no-mouse     leave the mouse to the terminal: no clicks on kaven's
+                 screens, and the mouse selects text as usual (with clicks
+                 on, Shift with the mouse does so in most terminals)
+  --data-dir DIR the data files (linker.lnk, those of the switches, F2, F3)
+                 in DIR, not in kaven's own directory
   -h, --help     show this text
   --version      show the version
 
-A data file is always datafile.LNK in kaven's own directory; an extension
-or a directory given with the name is ignored.
+A data file is always datafile.LNK in kaven's own directory (or in the
+directory of --data-dir); an extension or a directory given with the name
+is ignored.
 
 Files kept in kaven's own directory: the directory of the kaven program,
 or for an installed kaven $XDG_DATA_HOME/kaven (~/.local/share/kaven),
@@ -54,6 +63,24 @@ std::string InfoText(std::string_view firstArgument, std::string_view ownDirecto
     return std::string(kHelpUsage) + std::string(kHelpBody) +
            std::string(ownDirectory.empty() ? "(not known)" : ownDirectory) + "\n";
   return {};
+}
+
+Arguments TakeGnuSwitches(std::vector<std::string> words) {
+  constexpr std::string_view kDataDir = "--data-dir";
+  Arguments args;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string& word = words[i];
+    if (word == "--no-mouse") {
+      args.noMouse = true;
+    } else if (word.starts_with(std::string(kDataDir) + "=") || word == kDataDir) {
+      args.dataDirectory = word == kDataDir ? (i + 1 < words.size() ? words[++i] : std::string())
+                                            : word.substr(kDataDir.size() + 1);
+      if (args.dataDirectory.empty()) args.error = "kaven: --data-dir needs a directory";
+    } else {
+      args.words.push_back(std::move(word));
+    }
+  }
+  return args;
 }
 
 }  // namespace kaven

@@ -1,6 +1,8 @@
 // Where the page of cells is shown: a terminal, or nothing at all in tests.
 #pragma once
 
+#include <string_view>
+
 #include "host/text_page.h"
 
 namespace kaven::host {
@@ -44,9 +46,10 @@ class Display {
 
   // Shows what follows on the shell's screen rather than kaven's own, so
   // that it stays there, and in the terminal's scrollback, after kaven has
-  // ended.  Each call moves what the shell's screen shows into the
-  // scrollback and leaves it blank, as a cleared screen; the page is then
-  // known to be blank.  A no-op off the full screen.
+  // ended.  Each call moves the rows the shell's screen shows down to the
+  // cursor's into the scrollback (not the blank ones below) and leaves it
+  // blank in attribute 07h, as a cleared screen; the page is then known to
+  // be blank.  A no-op off the full screen.
   virtual void useShellScreen() = 0;
   // The page is about to scroll up a row on the shell's screen (teletype
   // output reached the bottom): the terminal scrolls with it, so that the
@@ -56,6 +59,14 @@ class Display {
   // Back to kaven's own full screen from the shell's; the next present
   // draws the whole page.  A no-op unless on the shell's screen.
   virtual void returnToOwnScreen() = 0;
+
+  // The terminal's title says text (while a build runs), where it has a
+  // title and standard output is that terminal.
+  virtual void showTitle(std::string_view text) = 0;
+  // The title the terminal had before the first showTitle comes back (or
+  // kaven's is cleared where the terminal keeps no earlier one); nothing
+  // when no title was shown.
+  virtual void restoreTitle() = 0;
 };
 
 }  // namespace kaven::host

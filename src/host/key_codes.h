@@ -6,6 +6,10 @@
 
 namespace kaven::key {
 
+// Not a key: what the mouse did, which the console keeps beside this code
+// (console/keyboard.h).  No key of the PC has it.
+inline constexpr int kMouse = -256;
+
 // Keys that give a character.
 inline constexpr int kCtrlC = 3, kCtrlE = 5, kBackspace = 8, kTab = 9, kEnter = 13, kCtrlZ = 26,
                      kEsc = 27;

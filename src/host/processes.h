@@ -19,6 +19,9 @@ struct EndedBySignal {
   int signal;
 };
 
+// The signal an interrupt key sends (SIGINT), for ending with it.
+inline constexpr int kInterruptSignal = 2;
+
 // Which process group a child runs in.
 enum class ChildGroup {
   // As the terminal's rules say: in kaven's own group wherever the
@@ -52,10 +55,9 @@ struct ChildStart {
   ChildInput input = ChildInput::Inherit;
   // Variables set for the child over kaven's own environment.
   std::vector<std::pair<std::string, std::string>> environment = {};
-  // The child gets SIGTERM (or, with killedWithKaven, SIGKILL) should kaven
-  // end before it.
+  // The child gets SIGKILL should kaven end before it without passing a
+  // signal on (kaven itself killed): also one that ignores SIGTERM.
   bool endsWithKaven = false;
-  bool killedWithKaven = false;
   // It outlives the scope of children it was started in (a child kept
   // ready between runs): the scope's end leaves it running.
   bool kept = false;
@@ -118,9 +120,10 @@ class Processes {
   // the directory is made, written, renamed or removed; false when the host
   // cannot watch it (a wait then ends as before).
   virtual bool watchDirectory(const std::string& path) = 0;
-  // Hands an interrupt kaven received on to a child that the terminal's
-  // interrupt key does not reach (one in a group of its own); a child in
-  // the terminal's group had it from the terminal already.
+  // Hands the interrupt the last wait told of on to a child it did not
+  // reach: one in a group of its own, or any child when it was sent to
+  // kaven alone (kill -INT) rather than by the terminal's key, which
+  // reaches the children in the terminal's group itself.
   virtual void passInterrupt(int child) = 0;
 
   // The monotonic time that wait() limits are measured in.

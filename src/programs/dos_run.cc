@@ -30,6 +30,10 @@ class Shifted : public RunObserver {
     goOn_ = goOn_ && more;
     return more;
   }
+  void interrupted() override {
+    whole_.interrupted();
+    goOn_ = false;
+  }
   // Every command of the part ended, and the observer wanted more after
   // each of them (they may end in any order).
   bool goOn(std::size_t count) const { return ended_ == count && goOn_; }

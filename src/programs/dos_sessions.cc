@@ -293,6 +293,7 @@ bool DosSessions::take(const host::ChildEvents& events) {
         if (session.command && !exists(SessionDoneFile(*session.command))) stopping_ = true;
       }
   if (events.endSignal != 0) endSignal_ = events.endSignal;
+  if (events.interrupted) observer_.interrupted();
   return events.interrupted;
 }
 

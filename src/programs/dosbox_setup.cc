@@ -1,6 +1,7 @@
 #include "programs/dosbox_setup.h"
 
 #include "programs/dosbox_texts.h"
+#include "programs/program_search.h"
 #include "programs/session_script.h"
 
 namespace kaven::programs {
@@ -23,25 +24,13 @@ std::string TempRoot(const Machine& machine, const DosRunOptions& options) {
 }
 
 std::string FindDosbox(host::HostFiles& files, std::string_view searchPath) {
-  std::size_t start = 0;
-  while (start <= searchPath.size()) {
-    std::size_t end = searchPath.find(':', start);
-    if (end == std::string_view::npos) end = searchPath.size();
-    const std::string dir(searchPath.substr(start, end - start));
-    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/dosbox";
-    if (files.isExecutableFile(candidate)) {
-      if (!candidate.starts_with('/')) candidate = files.currentDirectory() + "/" + candidate;
-      return candidate;
-    }
-    start = end + 1;
-  }
-  return "";
+  return FindOnSearchPath(files, searchPath, "dosbox");
 }
 
 std::string DosboxFor(const Machine& machine, const DosRunOptions& options) {
   if (!options.dosbox.empty()) return options.dosbox;
   const auto path = machine.processes.environmentValue("PATH");
-  return FindDosbox(machine.files, path ? *path : "/usr/local/bin:/usr/bin:/bin");
+  return FindDosbox(machine.files, path ? *path : kDefaultSearchPath);
 }
 
 host::ChildStart DosboxStart(const std::string& dosbox, const WorkDirectory& work,
@@ -56,9 +45,7 @@ host::ChildStart DosboxStart(const std::string& dosbox, const WorkDirectory& wor
   start.environment = {{"SDL_VIDEODRIVER", "dummy"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"HOME", work.path()}};  // DOSBox keeps nothing of the user's
-  // DOSBox has nothing to put away: SIGKILL ends it whatever it is doing.
   start.endsWithKaven = true;
-  start.killedWithKaven = true;
   return start;
 }
 

@@ -1,12 +1,12 @@
 #include "programs/host_runner.h"
 
-#include <chrono>
 #include <vector>
 
 #include "programs/dos_program.h"
 #include "programs/dos_run.h"
 #include "programs/dosbox_texts.h"
 #include "programs/native_runs.h"
+#include "programs/program_search.h"
 
 namespace kaven::programs {
 namespace {
@@ -25,6 +25,7 @@ class LoneRun : public RunObserver {
     status_ = status;
     return true;
   }
+  void interrupted() override {}
   int status() const { return status_; }
 
  private:
@@ -32,16 +33,6 @@ class LoneRun : public RunObserver {
   bool utf8_;
   int status_ = child_status::kNotStarted;
 };
-
-// The next native program of a list run in turn, unless a signal kaven
-// minds came while none ran: an interrupt is this one's, and one that ends
-// kaven ends the run.
-int NextInTurn(host::Processes& processes, const Command& command) {
-  const host::ChildEvents since = processes.wait(std::chrono::milliseconds(0));
-  if (since.endSignal != 0) throw host::EndedBySignal{since.endSignal};
-  if (since.interrupted) return child_status::kInterrupted;
-  return RunNativeAlone(processes, command);
-}
 
 }  // namespace
 
@@ -62,7 +53,7 @@ int HostProgramRunner::run(const Command& given) {
   Command command = absolute(given);
   command.afterAll = false;  // nothing comes before a lone command
   if (!IsDosProgram(machine_.files, command.program))
-    return RunNativeAlone(machine_.processes, command);
+    return RunNativeAlone(machine_.processes, command).status;
   LoneRun lone(machine_.processes);
   RunDosList(machine_, std::span<const Command>(&command, 1), RunOptions{}, lone, dosOptions_);
   return lone.status();
@@ -74,13 +65,15 @@ void HostProgramRunner::runList(std::span<const Command> given, const RunOptions
   commands.reserve(given.size());
   for (const Command& command : given) commands.push_back(absolute(command));
   const auto runNative = [&](std::span<const Command> part, RunObserver& partObserver) {
-    if (options.jobs > 1 || options.keepOutputApart)
-      return RunSideBySide(machine_.processes, part, options.jobs, partObserver);
-    // Native programs, as the list found them: kaven minds its signals for
-    // the children once for them all.
-    const host::ChildScope scope(machine_.processes);
-    RunInTurn([this](const Command& c) { return NextInTurn(machine_.processes, c); }, part,
-              partObserver);
+    if (options.jobs > 1 || options.keepOutputApart) {
+      RunSideBySide(machine_.processes, part, options.jobs, partObserver);
+      return;
+    }
+    // An interrupt between two commands is kept for the next one's wait.
+    host::ChildScope scope(machine_.processes);
+    RunInTurn(part, partObserver, [this](const Command& command) {
+      return RunNativeAlone(machine_.processes, command);
+    });
   };
   // A session started ahead serves one run.
   std::unique_ptr<DosStandby> standby = std::move(standby_);
@@ -98,6 +91,18 @@ void HostProgramRunner::prepareFor(const std::string& given) {
   if (standby_ && standby_->suits(dosbox, root)) return;
   standby_.reset();
   if (!dosbox.empty()) standby_ = std::make_unique<DosStandby>(machine_, dosbox, root);
+}
+
+std::string HostProgramRunner::findProgram(std::string_view name) {
+  return FindProgram(machine_.files, environmentValue("PATH"), name);
+}
+
+std::optional<std::string> HostProgramRunner::environmentValue(std::string_view name) {
+  return machine_.processes.environmentValue(name);
+}
+
+bool HostProgramRunner::isDosProgram(const std::string& program) {
+  return IsDosProgram(machine_.files, absolute(program));
 }
 
 }  // namespace kaven::programs

@@ -30,6 +30,9 @@ class HostProgramRunner : public ProgramRunner {
   void runList(std::span<const Command> commands, const RunOptions& options,
                RunObserver& observer) override;
   void prepareFor(const std::string& program) override;
+  std::string findProgram(std::string_view name) override;
+  std::optional<std::string> environmentValue(std::string_view name) override;
+  bool isDosProgram(const std::string& program) override;
 
  private:
   std::string absolute(const std::string& program);

@@ -40,7 +40,8 @@ class SideBySide {
       const host::ChildEvents events = processes_.wait(WaitLimit(kill_));
       if (events.interrupted) {
         stopped_ = true;
-        signalAll(host::ChildSignal::Interrupt);
+        observer_.interrupted();
+        for (const Running& r : running_) processes_.passInterrupt(r.child);
       }
       if (events.endSignal != 0) {
         endSignal_ = events.endSignal;
@@ -116,20 +117,22 @@ class SideBySide {
 
 }  // namespace
 
-int RunNativeAlone(host::Processes& processes, const Command& command) {
+TurnEnd RunNativeAlone(host::Processes& processes, const Command& command) {
   host::ChildScope scope(processes);
   const int child = processes.start(NativeStart(command, host::ChildOutput::Inherit));
-  if (child < 0) return child_status::kNotStarted;
+  if (child < 0) return {};
   KillAfterGrace kill;
   int endSignal = 0;
+  bool interrupted = false;
   for (;;) {
     const host::ChildEvents events = processes.wait(WaitLimit(kill));
     if (events.interrupted) processes.passInterrupt(child);
+    interrupted = interrupted || events.interrupted;
     for (const host::ChildEvents::Ended& ended : events.ended) {
       if (ended.child != child) continue;
       if (events.endSignal != 0) throw host::EndedBySignal{events.endSignal};
       if (endSignal != 0) throw host::EndedBySignal{endSignal};
-      return DosStatus(ended.end);
+      return {DosStatus(ended.end), interrupted};
     }
     if (events.endSignal != 0) {
       endSignal = events.endSignal;

@@ -12,16 +12,18 @@
 namespace kaven::programs {
 
 // Runs the command with kaven's standard streams and answers with its
-// status as ProgramRunner::run does.  An interrupt kaven receives reaches
-// the child (from the terminal, or passed on); a signal that ends kaven is
-// passed on to it, SIGKILL follows after a grace, and once it has ended
-// host::EndedBySignal is thrown.
-int RunNativeAlone(host::Processes& processes, const Command& command);
+// status as ProgramRunner::run does, and whether kaven received an
+// interrupt meanwhile.  The interrupt reaches the child (from the terminal,
+// or passed on); a signal that ends kaven is passed on to it, SIGKILL
+// follows after a grace, and once it has ended host::EndedBySignal is
+// thrown.
+TurnEnd RunNativeAlone(host::Processes& processes, const Command& command);
 
 // Runs the commands in list order, up to jobs at once, as
 // ProgramRunner::runList does.  A command marked afterAll waits until every
 // command before it has ended, and starts only if each ended with 0.  An
-// interrupt ends every running child (each gets SIGINT) and starts no
+// interrupt kaven receives is told to the observer, reaches every running
+// child (passed on where the terminal did not bring it) and starts no
 // further command; a signal that ends kaven is passed on to every child,
 // SIGKILL follows after a grace, and once all have ended
 // host::EndedBySignal is thrown.

@@ -12,14 +12,16 @@ std::string Command::tail() const {
   return text;
 }
 
-void RunInTurn(const RunOne& run, std::span<const Command> commands, RunObserver& observer) {
+void RunInTurn(std::span<const Command> commands, RunObserver& observer,
+               const std::function<TurnEnd(const Command&)>& runOne) {
   bool allWell = true;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (commands[i].afterAll && !allWell) return;
     observer.starting(i);
-    const int status = run(commands[i]);
-    allWell = allWell && status == 0;
-    if (!observer.ended(i, status)) return;
+    const TurnEnd end = runOne(commands[i]);
+    if (end.interrupted) observer.interrupted();
+    allWell = allWell && end.status == 0;
+    if (!observer.ended(i, end.status) || end.interrupted) return;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,12 @@ class RunObserver {
   // Command i ended with status (as run() answers).  false: start no
   // further command; those already running are waited for.
   virtual bool ended(std::size_t i, int status) = 0;
+  // kaven itself received an interrupt (the terminal's interrupt key, or
+  // SIGINT or SIGQUIT sent to it) while the run went: no further command
+  // starts, and those running have it passed on where it did not reach
+  // them.  Told before the end of each command that ran then, however that
+  // command ended (one may ignore it, and end with 0).
+  virtual void interrupted() = 0;
 };
 
 class ProgramRunner {
@@ -92,17 +99,34 @@ class ProgramRunner {
   virtual void runList(std::span<const Command> commands, const RunOptions& options,
                        RunObserver& observer) = 0;
 
+  // The host path of the program a shell starts for name: name itself when
+  // it holds a "/", else the first executable file of that name on $PATH;
+  // "" when there is none.
+  [[nodiscard]] virtual std::string findProgram(std::string_view name) = 0;
+  // A variable of the environment programs inherit, if set.
+  [[nodiscard]] virtual std::optional<std::string> environmentValue(std::string_view name) = 0;
+  // Whether the program (its host path) runs as a DOS program, whose output
+  // is then code page 437.
+  [[nodiscard]] virtual bool isDosProgram(const std::string& program) = 0;
+
   // Gets ready for a coming runList() whose first program is this one (its
   // host path): what that run needs may start ahead and wait, and whatever
   // was readied for another kind of program ends.
   virtual void prepareFor(const std::string& program) { (void)program; }
 };
 
-// A list run one command after the other, each through run (which answers
-// as ProgramRunner::run does), until the observer stops it; for runners
-// that start one program at a time.
-using RunOne = std::function<int(const Command&)>;
-void RunInTurn(const RunOne& run, std::span<const Command> commands, RunObserver& observer);
+// How one command of a list run in turn went: its status, and whether kaven
+// received an interrupt while it ran.
+struct TurnEnd {
+  int status = child_status::kNotStarted;
+  bool interrupted = false;
+};
+
+// A list run one command after the other through runOne, until the
+// observer stops it or kaven is interrupted; for runners that start one
+// program at a time.
+void RunInTurn(std::span<const Command> commands, RunObserver& observer,
+               const std::function<TurnEnd(const Command&)>& runOne);
 
 // The words of a tail typed as one text (after the program's name on a
 // command line): each piece between blanks, switches and separators that

@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kNameWidth = 12;
 
-// The names of the data files in kaven's directory, sorted, each padded to
+// The names of the data files in their directory, sorted, each padded to
 // twelve characters.
 std::vector<std::string> DataFileNames(App& app, int count) {
   std::vector<std::string> names(static_cast<size_t>(count), std::string(kNameWidth, ' '));
-  ReadFileNames(app.dos, app.ProgramDirectory + "*.lnk", names);
+  ReadFileNames(app.dos, app.dataDirectory() + "*.lnk", names);
   SortStrings(names, 0, count, false);
   return names;
 }
@@ -63,7 +63,8 @@ std::string TrailingBlanksRemoved(const std::string& name) {
 }  // namespace
 
 void ReadDataFileDialog(App& app) {
-  const int count = FileCount(app.dos, app.ProgramDirectory + "*.lnk");
+  OwnFileAccess own(app.dos);
+  const int count = FileCount(app.dos, app.dataDirectory() + "*.lnk");
   if (count == 0) {
     ShowMessage(app, "No data files found");
     return;
@@ -74,8 +75,8 @@ void ReadDataFileDialog(App& app) {
   CloseWindow(app.console);
   if (picked.key == key::kEsc) return;
 
-  const std::string path = app.ProgramDirectory +
-                           TrailingBlanksRemoved(names[static_cast<size_t>(picked.selection - 1)]);
+  const std::string path =
+      app.dataDirectory() + TrailingBlanksRemoved(names[static_cast<size_t>(picked.selection - 1)]);
   ReadDataFile(app.dos, app.project, path, ReadMode::AnySize);
   if (ErrorOccurred(app.dos)) {
     ShowMessage(app, ErrorMessage(LastError(app.dos)));

@@ -20,7 +20,7 @@ constexpr size_t kWindowInside = 18;
 // The data file is named after the source file: its name before the first
 // dot, in upper case, with ".LNK".  Only the name part counts, so a source
 // file given with a directory never sends the data file out of kaven's
-// own directory.
+// own directory (or the directory of --data-dir).
 std::string DataFileName(const ProjectData& project) {
   if (IsBlank(project[SourceFile].view())) return "LINKER.LNK";
   const std::string value = Trim(project[SourceFile].view());
@@ -43,7 +43,10 @@ void SaveDataFile(App& app) {
   const std::string_view shown = std::string_view(name).substr(0, kWindowInside);
   const int nameCol = 35 + (12 - static_cast<int>(shown.size())) / 2;
   PrintAt(con, shown, 12, nameCol, Attr(c.WindowBoldColor));
-  SaveBlock(app.dos, app.ProgramDirectory + name, &app.project, 45, kSettingCount);
+  {
+    OwnFileAccess own(app.dos);
+    SaveBlock(app.dos, app.dataDirectory() + name, &app.project, 45, kSettingCount);
+  }
   CloseWindow(con);
   if (ErrorOccurred(app.dos)) ShowMessage(app, ErrorMessage(LastError(app.dos)));
 }

@@ -31,6 +31,10 @@ const Layout* LayoutOfSize(std::int32_t size, ReadMode mode) {
 
 }  // namespace
 
+bool IsDataFileSize(std::int32_t size) {
+  return LayoutOfSize(size, ReadMode::ExactSize) != nullptr;
+}
+
 void ReadDataFile(Dos& dos, ProjectData& project, std::string_view path, ReadMode mode) {
   const std::int32_t size = FileSize(dos, path);
   if (ErrorOccurred(dos)) return;

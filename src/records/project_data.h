@@ -42,6 +42,10 @@ static_assert(sizeof(ProjectData) == 585, "the data file is the plain image of t
 
 enum class ReadMode { ExactSize, AnySize };
 
+// Whether a data file of size bytes has a layout kaven reads: 585, 540 or
+// 408.
+bool IsDataFileSize(std::int32_t size);
+
 // Reads a data file of 585, 540 or 408 bytes into project; the outcome is in
 // the shared error state, and on failure project keeps every value it had.
 void ReadDataFile(Dos& dos, ProjectData& project, std::string_view path, ReadMode mode);

@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "frontend/main_loop.h"
+#include "support/table.h"
 #include "support/test_app.h"
 
 namespace kaven {
@@ -129,6 +130,119 @@ TEST_F(MainLoopTest, EndsWithTheCursorHiddenAndTheValuesInTheirColour) {
   EXPECT_TRUE(con.page.cursorHidden());
   EXPECT_TRUE(test::AllAttr(con, 7, 32, 7, 76, 0x07));
   EXPECT_EQ(RowText(con, 7, 32, 1), "A");
+}
+
+// Where a click on the main screen lands: the setting edited next and the
+// cell its cursor is on (the value's column from 0), as the next key shows
+// by typing there.  The cursor starts on the first setting's fourth cell.
+TEST_F(MainLoopTest, AClickOnASettingEditsItFromTheCellClicked) {
+  struct Case {
+    const char* what;
+    int row, col;
+    int setting, cell;
+  };
+  test::ForEachRow<Case>(
+      {
+          {"the value of another setting", 9, 40, SourcePath, 8},
+          {"its last cell", 21, 76, ExeName, 44},
+          {"its first cell", 20, 32, SourceFile, 0},
+          {"another label", 11, 10, StubPath, 0},
+          {"a label's leading blanks", 15, 4, ExtraLinkSwitches, 0},
+          {"the label of the setting edited", 7, 30, CompilerPath, 0},
+          {"the value edited", 7, 60, CompilerPath, 28},
+          {"between label and value", 8, 31, CompilerPath, 3},
+          {"right of the value", 8, 77, CompilerPath, 3},
+          {"an empty row between the groups", 12, 40, CompilerPath, 3},
+          {"the instructions", 4, 40, CompilerPath, 3},
+          {"the title", 1, 30, CompilerPath, 3},
+          {"the key line between two names", 25, 14, CompilerPath, 3},
+      },
+      [](const Case& c) {
+        SCOPED_TRACE(c.what);
+        test::TestApp fresh;
+        SetTextMode(fresh.con(), 80, 25);
+        fresh.keys.type({key::kRight, key::kRight, key::kRight});
+        fresh.keys.click(c.row, c.col);
+        // Del then X: the same in insert and overwrite mode.
+        fresh.keys.type({key::kDel, 'X', key::kEsc});
+        for (int k = 1; k <= kSettingCount; ++k) fresh.app.project[k].assign(std::string(45, '-'));
+        DrawMainScreen(fresh.app);
+        MainLoop(fresh.app);
+        std::string want(45, '-');
+        want[static_cast<size_t>(c.cell)] = 'X';
+        want[44] = c.cell == 44 ? 'X' : ' ';
+        EXPECT_EQ(fresh.app.project[c.setting].str(), want);
+        // Only the X typed into the last cell is refused, as typed there.
+        EXPECT_EQ(fresh.speaker.tunes.empty(), c.cell != 44);
+        EXPECT_FALSE(fresh.keys.exhausted);
+      });
+}
+
+// A click on a name of the key line does what its key does.
+TEST_F(MainLoopTest, AClickOnANameOfTheKeyLineActsAsItsKey) {
+  struct Case {
+    int col;
+    int row;  // where the screen that follows shows what it shows
+    const char* shows;
+  };
+  test::ForEachRow<Case>(
+      {
+          {7, 12, "Help file not found"},
+          {13, 12, "Help file not found"},
+          {18, 12, "No data to write"},
+          {29, 12, "No data to write"},
+          {34, 12, "No data files found"},
+          {50, 1, "COLOR SELECTION"},
+          {62, 1, "COLOR SELECTION"},
+      },
+      [](const Case& c) {
+        SCOPED_TRACE(c.col);
+        test::TestApp fresh;
+        test::WaitScreens screens(fresh);
+        SetTextMode(fresh.con(), 80, 25);
+        fresh.keys.click(25, c.col);
+        fresh.keys.type({key::kEsc, key::kEsc});
+        DrawMainScreen(fresh.app);
+        MainLoop(fresh.app);
+        ASSERT_GE(screens.count(), 2u);
+        EXPECT_NE(screens.row(1, c.row).find(c.shows), std::string::npos) << screens.row(1, c.row);
+      });
+  for (const int col : {67, 74}) {
+    test::TestApp fresh;
+    SetTextMode(fresh.con(), 80, 25);
+    fresh.keys.click(25, col);
+    DrawMainScreen(fresh.app);
+    MainLoop(fresh.app);
+    EXPECT_EQ(fresh.keys.waits, 1) << "Esc Exit ends kaven at column " << col;
+    EXPECT_FALSE(fresh.keys.exhausted);
+  }
+}
+
+// F3 by a click moves on to the source file as the key does.
+TEST_F(MainLoopTest, ReadDataByAClickGoesOnWithTheSourceFile) {
+  t.keys.click(25, 40);
+  t.keys.type({key::kEsc, 'S', key::kEsc});
+  Run();
+  EXPECT_EQ(app.project[SourceFile].str()[0], 'S');
+}
+
+// The second press of a double click on F2 does not take the message away
+// at once: it waits for the next key.
+TEST_F(MainLoopTest, TheSecondPressOfADoubleClickIsNotTakenAsAKey) {
+  test::WaitScreens screens(t);
+  t.keys.click(25, 20);
+  t.keys.click(25, 20);
+  t.keys.type({'k', key::kEsc});
+  // The message's tune takes the clock on beyond the double click's
+  // interval; here the user clicks fast.
+  t.keys.onWait = [&, inner = t.keys.onWait] {
+    inner();
+    t.clock.now = 0;
+  };
+  Run();
+  ASSERT_GE(screens.count(), 3u);
+  EXPECT_NE(screens.row(2, 12).find("No data to write"), std::string::npos);
+  EXPECT_EQ(screens.row(3, 12).find("No data to write"), std::string::npos);
 }
 
 }  // namespace

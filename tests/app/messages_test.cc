@@ -127,11 +127,34 @@ TEST(ShowMessageTest, AnyKeyClosesItAndATypedAheadKeyAtOnce) {
     EXPECT_EQ(f.con.page.cells, f.before);
   }
   MessageFixture f;
-  f.con.typeAhead.push_back('k');
+  f.con.typeAhead.push_back(host::Input::OfKey('k'));
   ShowMessage(f.app, "File not found");
   EXPECT_EQ(f.keys.waits, 0);
   EXPECT_TRUE(f.con.typeAhead.empty());
   EXPECT_EQ(f.con.page.cells, f.before);
+}
+
+// A click anywhere is a key to both; the wheel and the second press of a
+// double click are not.
+TEST(ShowMessageTest, AClickClosesItButNotTheWheelNorADoubleClicksSecondPress) {
+  for (const bool status : {false, true}) {
+    MessageFixture f;
+    f.app.options.quiet = true;  // no tune: the clock stands still
+    f.keys.batches.clear();
+    f.keys.wheel(host::MouseEvent::Action::WheelDown, 12, 40);
+    f.keys.click(3, 3);  // closes the first
+    f.keys.click(3, 3);  // at once: a double click
+    f.keys.click(3, 3);  // a third press counts again
+    if (status) {
+      StatusMessage(f.app, "Error in compile");
+      StatusMessage(f.app, "Error in compile");
+    } else {
+      ShowMessage(f.app, "File not found");
+      ShowMessage(f.app, "File not found");
+    }
+    EXPECT_EQ(f.keys.waits, 4) << status;
+    EXPECT_FALSE(f.keys.exhausted);
+  }
 }
 
 TEST(StatusMessageTest, WritesTheBottomLineFromColumnFourteen) {

@@ -157,6 +157,7 @@ TEST(RunProgram, AChildStartsWithTheCursorShownAtTheTopOfTheClearedScreen) {
       void starting(std::size_t) override {}
       void output(std::size_t, std::string_view) override {}
       bool ended(std::size_t, int) override { return true; }
+      void interrupted() override {}
     } observer;
     RunPrograms(app, calls, {}, observer);
   });

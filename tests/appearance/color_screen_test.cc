@@ -81,6 +81,50 @@ TEST_F(ColorScreenTest, EscInTheGridKeepsTheColourAndBlinkIsDropped) {
   EXPECT_EQ(app.config.colors.HeaderColor, 0x1E);
 }
 
+// The header's grid cell of 3Eh is in grid column 3, row 14: row 3 + 1 +
+// 14 and column 36 + 1 + 3 * 4.
+TEST_F(ColorScreenTest, ClicksChooseAnItemAndAColour) {
+  std::vector<int> headerPreview;
+  t.keys.onWait = [&] { headerPreview.push_back(AttrAt(con, 3, 31)); };
+  t.keys.click(4, 3);
+  t.keys.click(18, 49);
+  t.keys.click(16, 24);  // Exit with new colors
+  ColorScreen(app);
+  EXPECT_EQ(app.config.colors.HeaderColor, 0x3E);
+  // The preview is cleared while the grid shows.
+  EXPECT_EQ(headerPreview, (std::vector<int>{0x1E, 0x07, 0x3E}));
+  EXPECT_FALSE(t.keys.exhausted);
+}
+
+// Clicks beside the items (the dividers, the frame, the previews) do
+// nothing; the bar stays where the keys put it.
+TEST_F(ColorScreenTest, ClicksBesideTheItemsDoNothing) {
+  std::vector<int> barRows;
+  t.keys.onWait = [&] {
+    for (int row = 4; row <= 17; ++row)
+      if (AttrAt(con, row, 3) == 0x70) barRows.push_back(row);
+  };
+  t.keys.type({key::kDown});
+  for (const auto& [row, col] : {std::pair{9, 10}, {14, 3}, {5, 2}, {5, 25}, {3, 10}, {5, 40},
+                                 {25, 3}, {25, 22}})
+    t.keys.click(row, col);
+  t.keys.type({key::kEsc});
+  ColorScreen(app);
+  EXPECT_EQ(barRows, (std::vector<int>{4, 5, 5, 5, 5, 5, 5, 5, 5, 5}));
+  EXPECT_TRUE(t.speaker.tunes.empty());
+}
+
+TEST_F(ColorScreenTest, AClickOnF2BringsTheSavedColours) {
+  app.config.colors.BodyColor = 0x12;
+  for (const int col : {4, 21}) {
+    t.keys.click(25, col);
+    ColorScreen(app);
+    EXPECT_EQ(app.config, ConfigRecord());
+    app.config.colors.BodyColor = 0x12;
+  }
+  EXPECT_FALSE(t.keys.exhausted);
+}
+
 TEST_F(ColorScreenTest, F2BringsTheSavedOrBuiltInColoursAndEditorPath) {
   app.config.colors.BodyColor = 0x12;
   app.config.EditorPath.assign("vi");

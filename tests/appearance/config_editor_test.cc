@@ -95,6 +95,22 @@ TEST(EditEditorPathTest, EveryOtherExitKeyGoesOnEditingWhereTheCursorWas) {
   EXPECT_FALSE(f.h.keys.exhausted);
 }
 
+// The path's field runs over row 13 from column 23; a click elsewhere, in
+// the prompt or outside it, is not taken.
+TEST(EditEditorPathTest, AClickInThePathMovesTheCursorThere) {
+  EditorFixture f;
+  f.h.keys.type({key::kAltC});
+  f.h.keys.typeText("vim");
+  for (const auto& [row, col] : {std::pair{1, 1}, {13, 60}, {10, 30}, {13, 22}})
+    f.h.keys.click(row, col);
+  f.h.keys.click(13, 24);
+  f.h.keys.type({key::kDel, key::kEnter});
+  EditEditorPath(f.app);
+  EXPECT_EQ(f.path(), Padded("vm"));
+  EXPECT_TRUE(f.h.speaker.tunes.empty());
+  EXPECT_FALSE(f.h.keys.exhausted);
+}
+
 TEST(EditEditorPathTest, ThePathHoldsAtMost34Characters) {
   EditorFixture f;
   const std::string typed = "/usr/local/share/editors/bin/editor-x";  // 37 characters

@@ -173,6 +173,68 @@ TEST(HelpViewerTest, KeyPathsThroughMenuAndTopics) {
   });
 }
 
+host::Input K(int code) { return host::Input::OfKey(static_cast<std::int16_t>(code)); }
+host::Input Press(int row, int col) {
+  return host::Input::OfMouse({.action = host::MouseEvent::Action::Press,
+                               .button = host::MouseEvent::Button::Left,
+                               .row = row,
+                               .column = col});
+}
+host::Input Wheel(host::MouseEvent::Action turn) {
+  return host::Input::OfMouse({.action = turn, .row = 13, .column = 40});
+}
+const host::Input kWheelUp = Wheel(host::MouseEvent::Action::WheelUp);
+const host::Input kWheelDown = Wheel(host::MouseEvent::Action::WheelDown);
+
+// As the key paths, with the mouse: each input arrives at a wait of its own.
+TEST(HelpViewerTest, MousePathsThroughMenuAndTopics) {
+  struct Case {
+    const char* name;
+    std::vector<host::Input> inputs;
+    Seen seen;
+    std::vector<int> tunes;
+    bool quiet = false;
+  };
+  const Case cases[] = {
+      {"a click on a topic views it, over the item's eighteen columns",
+       {Press(10, 40), K(key::kTab), Press(12, 32), K(key::kTab), Press(8, 49), K(key::kEsc)},
+       {"menu 1 over main", "page 4", "menu 1 over page 4", "page 5", "menu 1 over page 5",
+        "page 1"},
+       {}},
+      {"a click beside the topics does nothing and sounds nothing",
+       {Press(8, 31), Press(8, 50), Press(9, 40), Press(14, 30), Press(1, 1), kWheelDown,
+        K(key::kDown), K(key::kEsc)},
+       {"menu 1 over main", "menu 1 over main", "menu 1 over main", "menu 1 over main",
+        "menu 1 over main", "menu 1 over main", "menu 1 over main", "menu 2 over main"},
+       {}},
+      {"the wheel pages, with the tone at the first and last pages; a click does nothing",
+       {K(key::kEnter), kWheelUp, kWheelDown, kWheelDown, kWheelDown, Press(5, 5), kWheelUp,
+        K(key::kEsc)},
+       {"menu 1 over main", "page 1", "page 1", "page 2", "page 3", "page 3", "page 3", "page 2"},
+       {2, 2}},
+      {"quiet, the wheel sounds nothing at the ends",
+       {K(key::kEnter), kWheelUp, kWheelDown, kWheelDown, kWheelDown, K(key::kEsc)},
+       {"menu 1 over main", "page 1", "page 1", "page 2", "page 3", "page 3"},
+       {},
+       true},
+      {"the one-page topic lets the wheel and clicks pass without a sound",
+       {K(key::kDown), K(key::kEnter), kWheelDown, kWheelUp, Press(10, 40), K(key::kTab),
+        K(key::kEsc)},
+       {"menu 1 over main", "menu 2 over main", "page 4", "page 4", "page 4", "page 4",
+        "menu 1 over page 4"},
+       {}},
+  };
+  test::ForEachRow(cases, [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    ViewerFixture f;
+    f.app.options.quiet = c.quiet;
+    for (const host::Input& in : c.inputs) f.h.keys.batches.push_back({in});
+    f.run();
+    EXPECT_EQ(f.seenAtEachWait(), c.seen);
+    EXPECT_EQ(f.h.speaker.tunes, c.tunes);
+  });
+}
+
 TEST(HelpViewerTest, LeavesTheLastPageOnTheScreen) {
   struct Case {
     std::vector<std::int16_t> keys;

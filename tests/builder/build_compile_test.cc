@@ -63,6 +63,42 @@ TEST_F(CompileTest, OnlyChangedSourcesAndMissingObjectsCompileAgain) {
   EXPECT_FALSE(ArchiveSet("SRC\\UTIL.BAS"));
 }
 
+// Each module is decided at its turn, counting what the compiles before it
+// in the build will have done: listed twice, a module compiles once; of
+// UTIL.BAS and LIB\UTIL.BAS, both compiled before and UTIL.OBJ gone, only the
+// first compiles, its object being the one linked.  Alike with several
+// compiles at once, where two modules that write one object compile one
+// after the other.
+TEST_F(CompileTest, EachModuleIsDecidedAtItsTurnCountingTheCompilesBeforeIt) {
+  struct Fresh : CompileTest {
+    void TestBody() override {}
+  };
+  for (const int jobs : {1, 4}) {
+    Fresh t;
+    t.dir.write("LIB/UTIL.BAS", "other util\r\n");
+    t.app.options.jobs = jobs;
+    t.tools.outOfOrder = true;
+    t.dir.write("SRC/PROG.MAK", "PROG.BAS\r\nUTIL.BAS\r\nPROG.BAS\r\n");
+    EXPECT_EQ(t.BatchBuild(), 0) << t.Output();
+    EXPECT_EQ(t.tools.Compiled(), (Lines{"SRC\\PROG.BAS;", "SRC\\UTIL.BAS;"})) << jobs;
+    EXPECT_TRUE(t.tools.responseFile.starts_with(" PROG+\r\nUTIL+\r\nPROG\r\n")) << jobs;
+
+    t.dir.write("SRC/PROG.MAK", "UTIL.BAS\r\nLIB\\UTIL.BAS\r\n");
+    t.tools.runs.clear();
+    t.tools.mostAtOnce = 0;
+    fs::remove(t.dir.path() / "UTIL.OBJ");
+    t.dir.write("LIB/UTIL.BAS", "other util, saved\r\n");
+    EXPECT_EQ(t.BatchBuild(), 0);
+    EXPECT_EQ(t.tools.Compiled(), (Lines{"SRC\\UTIL.BAS;", "LIB\\UTIL.BAS;"})) << jobs;
+    EXPECT_LE(t.tools.mostAtOnce, 1u) << jobs;
+    if (t.ArchiveSet("LIB\\UTIL.BAS")) continue;  // no extended attributes
+    t.tools.runs.clear();
+    fs::remove(t.dir.path() / "UTIL.OBJ");
+    EXPECT_EQ(t.BatchBuild(), 0);
+    EXPECT_EQ(t.tools.Compiled(), (Lines{"SRC\\UTIL.BAS;"})) << jobs;
+  }
+}
+
 // An editor saves UTIL.BAS while its compiler runs: the compiler may have
 // read the old text, so the module compiles again next time.  A source that
 // stays as it was is marked compiled.
@@ -242,7 +278,7 @@ TEST_F(CompileTest, HowTheCompilerEndedDecidesWhatIsTold) {
     tools.compileRules = {{"util", c.status}};
     fs::remove(dir.path() / "util.bas.OBJ");
     EXPECT_EQ(FailureOnScreen(), c.onScreen);
-    EXPECT_EQ(result, c.status == 256 ? BuildResult::Interrupted : BuildResult::Failed);
+    EXPECT_EQ(result, BuildResult::Failed);  // 256: an interrupt kaven itself never had
     EXPECT_TRUE(ArchiveSet("SRC\\util.bas"));
 
     h.out.text.clear();

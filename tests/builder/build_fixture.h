@@ -94,8 +94,10 @@ struct BuildFixture : ::testing::Test {
   HeadlessApp h{files, tools};
   App& app = h.app;
   Console& con = h.app.console;
-  // How the last build ended, and what builds told.
+  // How the last build ended, and what builds told; the signal it ended
+  // kaven with, if any.
   BuildResult result = BuildResult::Refused;
+  int endSignal = 0;
   test::ReportLog log;
 
   BuildFixture() {
@@ -126,6 +128,7 @@ struct BuildFixture : ::testing::Test {
         return result;
       });
     } catch (const ProgramEnd& end) {
+      endSignal = end.signal;
       return end.exitCode;
     }
     return 0;

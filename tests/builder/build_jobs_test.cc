@@ -3,6 +3,8 @@
 // nothing started after a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "build_fixture.h"
 #include "dos/text_utils.h"
 
@@ -78,6 +80,18 @@ TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
       << Output();
 }
 
+// Standard output knows whose text it gets: a DOS compiler's is code page
+// 437, a native linker's the host's own.
+TEST_F(JobsTest, EachToolsOutputIsToldAsTheTextOfItsKindOfProgram) {
+  app.options.jobs = 2;
+  tools.dosProgram = [](const std::string& program) { return program.ends_with("/BC.EXE"); };
+  ASSERT_EQ(BatchBuild(), 0);
+  std::string compilers;
+  for (const std::string& m : kModules) compilers += "compiling " + Source(m) + ";\ndone\n";
+  EXPECT_EQ(h.out.dosOutput, compilers);
+  EXPECT_TRUE(Output().ends_with("linked\n")) << Output();
+}
+
 // A runner that still runs one module at a time (DOS compilers in one
 // session), its compilers writing on the output themselves: each module's
 // name comes before what its compiler writes, as without /J.
@@ -131,6 +145,63 @@ TEST_F(JobsTest, AFailureStartsNothingMoreAndTheFirstInListOrderIsTold) {
     }
     EXPECT_EQ(t.ArchiveBits(), bits) << c.told;
   }
+}
+
+// A runner that stopped on a failure elsewhere may have left modules
+// before it unrun: none of them counts as compiled.  The first module in
+// list order that failed is told; without one, the first that never ran.
+TEST_F(JobsTest, AModuleThatNeverRanIsNoCompiledOne) {
+  struct Case {
+    std::vector<std::size_t> leftOut;
+    std::vector<std::pair<std::string, int>> rules;
+    std::string told;  // on the status line, and in a line of its own
+  };
+  const Case cases[] = {
+      {{1, 2}, {{"D.BAS", 1}}, "Errors in SRC\\D.BAS"},
+      {{1}, {}, "Could not start BC.EXE for SRC\\B.BAS"},
+  };
+  for (const Case& c : cases) {
+    for (const bool batch : {true, false}) {
+      JobsTest t;
+      t.app.options.jobs = 4;
+      t.tools.compileRules = c.rules;
+      t.tools.leavesOut = [&c](std::size_t i) {
+        return std::find(c.leftOut.begin(), c.leftOut.end(), i) != c.leftOut.end();
+      };
+      if (batch) {
+        EXPECT_EQ(t.BatchBuild(), 50);
+        EXPECT_TRUE(t.Output().ends_with("\r\n" + c.told + "\r\n")) << t.Output();
+        EXPECT_EQ(t.tools.Linked(), Lines{});
+        continue;
+      }
+      t.OnMainScreen();
+      test::WaitScreens waits(t.h);
+      t.Build();
+      ASSERT_EQ(waits.count(), 1u);
+      const std::string module = c.told.substr(c.told.rfind(' ') + 1);
+      const std::string line = c.rules.empty() ? c.told : module + " has errors ";
+      EXPECT_EQ(Trim(waits.row(0, 25, 14)), line + " - press any key");
+      EXPECT_EQ(test::RowText(t.con, 1, 22, 20), "Morvath Version 1.22");
+      EXPECT_EQ(t.tools.Linked(), Lines{});
+    }
+  }
+}
+
+// kaven itself interrupted while compilers that go on after it run side by
+// side: nothing more starts, no module is marked compiled, nothing links,
+// and the interrupt is told; unattended kaven then ends by SIGINT.
+TEST_F(JobsTest, AnInterruptOfKavenStopsTheBuildThoughTheCompilersEndWell) {
+  app.options.jobs = 3;
+  tools.interrupts = [](const test::FakeRunner::Run& run) {
+    return run.arguments.starts_with("SRC\\C.BAS");
+  };
+  EXPECT_EQ(BatchBuild(), 50);
+  EXPECT_EQ(endSignal, 2);
+  EXPECT_EQ(result, BuildResult::Interrupted);
+  EXPECT_EQ(Compiled(), (Lines{"A", "B", "C"}));
+  EXPECT_EQ(tools.Linked(), Lines{});
+  EXPECT_TRUE(Output().ends_with("\r\n    KAVEN.EXE - Batch aborted by user\r\n")) << Output();
+  EXPECT_EQ(ArchiveBits(), "ABCDEF");
 }
 
 // On the main screen the failure is told under the failing module's own

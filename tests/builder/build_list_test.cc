@@ -19,7 +19,8 @@ struct ListCase {
 struct ModuleListTest : test::BuildFixture {
   ModuleListTest() {
     app.options.compileOnly = true;
-    for (const char* name : {"SRC/A.BAS", "SRC/B.BAS", "UTIL.BAS", "LIB/X.BAS", "LIB/Y.BAS"})
+    for (const char* name : {"SRC/A.BAS", "SRC/B.BAS", "UTIL.BAS", "LIB/X.BAS", "LIB/Y.BAS",
+                             "SRC/LIB/Y.BAS"})
       dir.write(name, "");
   }
   // Every module needs compiling again.
@@ -38,8 +39,9 @@ TEST_F(ModuleListTest, TheLinesOfTheListAreTheModules) {
       {"A.BAS\r\n B.BAS", {"SRC\\A.BAS;"}},  // and a line starting with a blank
       {"A.BAS\r\n\tB.BAS\r\n", {"SRC\\A.BAS;"}},
       {"B.BAS", {"SRC\\B.BAS;"}},
-      {"C:UTIL.BAS\r\nLIB\\X.BAS\r\nLIB/Y.BAS\r\nA.BAS\r\n",  // a drive or a directory: as written
-       {"C:UTIL.BAS;", "LIB\\X.BAS;", "LIB/Y.BAS;", "SRC\\A.BAS;"}},
+      {"C:UTIL.BAS\r\nLIB\\X.BAS\r\nA.BAS\r\n",  // a drive or a directory: as written
+       {"C:UTIL.BAS;", "LIB\\X.BAS;", "SRC\\A.BAS;"}},
+      {"LIB/Y.BAS\r\n", {"SRC\\LIB/Y.BAS;"}},  // "/" is no directory: the prefix goes on
       {"a.bas\r\n", {"SRC\\a.bas;"}},  // not upper-cased
       // A list written with Linux (LF) or old Mac (CR) line ends.
       {"A.BAS\nB.BAS\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},

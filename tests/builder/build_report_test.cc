@@ -42,6 +42,9 @@ Lines Then(Lines lines, std::initializer_list<std::string> more) {
 }
 
 void CompilerEnds(ReportFixture& t, int status) { t.tools.compileRules = {{"PROG", status}}; }
+void KavenInterruptedIn(ReportFixture& t, std::string tool) {
+  t.tools.interrupts = [tool](const test::FakeRunner::Run& run) { return run.tool() == tool; };
+}
 
 const FailureCase kFailures[] = {
     {"a check",
@@ -62,9 +65,17 @@ const FailureCase kFailures[] = {
      Then(kCompiled, {"failed CompilerNotStarted SRC\\PROG.BAS", "ended Failed"}), 25,
      "Could not start BC.EXE for SRC\\PROG.BAS - press any key",
      kModule + "\r\nCould not start BC.EXE for SRC\\PROG.BAS\r\n"},
-    {"an interrupted compile", [](ReportFixture& t) { CompilerEnds(t, 256); },
+    {"a compile ended by an interrupt kaven never had",
+     [](ReportFixture& t) { CompilerEnds(t, 256); }, BuildResult::Failed,
+     Then(kCompiled, {"failed Interrupted SRC\\PROG.BAS", "ended Failed"}), 25,
+     "User abort  - press any key", kModule + "\r\n    KAVEN.EXE - Batch aborted by user\r\n"},
+    {"kaven interrupted in a compile that went on to its end",
+     [](ReportFixture& t) { KavenInterruptedIn(t, "BC.EXE"); }, BuildResult::Interrupted,
+     Then(kCompiled, {"failed Interrupted ", "ended Interrupted"}), 25,
+     "User abort  - press any key", kModule + "\r\n    KAVEN.EXE - Batch aborted by user\r\n"},
+    {"kaven interrupted in the link", [](ReportFixture& t) { KavenInterruptedIn(t, "LINK.EXE"); },
      BuildResult::Interrupted,
-     Then(kCompiled, {"failed Interrupted SRC\\PROG.BAS", "ended Interrupted"}), 25,
+     Then(kCompiled, {"link", "failed Interrupted ", "ended Interrupted"}), 25,
      "User abort  - press any key", kModule + "\r\n    KAVEN.EXE - Batch aborted by user\r\n"},
     {"a response file not written",
      [](ReportFixture& t) {
@@ -109,10 +120,40 @@ TEST(BuildReportTest, UnattendedEachFailureIsTheLastThingWrittenAndExitCode50Fol
     c.arrange(t);
     EXPECT_EQ(t.BatchBuild(), 50);
     EXPECT_EQ(t.result, c.result);
+    EXPECT_EQ(t.endSignal, c.result == BuildResult::Interrupted ? 2 : 0) << "by SIGINT";
     EXPECT_EQ(t.log.told(), c.told);
     EXPECT_EQ(t.Output(), c.batch);
     EXPECT_EQ(t.h.keys.waits, 0);
   });
+}
+
+// What the editor of Alt+E is handed: the source of the module whose
+// compile failed, from the build that last ran its tools.
+TEST(BuildReportTest, TheSourceOfAFailedCompileIsKeptUntilABuildCompilesWell) {
+  ReportFixture t;
+  t.dir.write("SRC/PROG.MAK", "SRC\\PROG.BAS\r\nSRC\\util.bas\r\n");
+  t.dir.write("SRC/Util.Bas", "PRINT\r\n");
+  t.OnMainScreen();
+  const auto build = [&t] {
+    t.h.keys.type({'x'});
+    t.Build();
+  };
+  t.tools.compileRules = {{"util", 1}};
+  build();
+  EXPECT_EQ(t.result, BuildResult::Failed);
+  EXPECT_EQ(t.app.failedSource, (t.dir.path() / "SRC/Util.Bas").string());
+
+  fs::rename(t.dir.path() / "TOOLS/BC.EXE", t.dir.path() / "TOOLS/BC.OLD");
+  build();
+  EXPECT_EQ(t.result, BuildResult::Refused);
+  EXPECT_EQ(t.app.failedSource, (t.dir.path() / "SRC/Util.Bas").string()) << "nothing compiled";
+
+  fs::rename(t.dir.path() / "TOOLS/BC.OLD", t.dir.path() / "TOOLS/BC.EXE");
+  t.tools.compileRules = {};
+  t.tools.linkStatus = 1;
+  build();
+  EXPECT_EQ(t.result, BuildResult::Failed);
+  EXPECT_EQ(t.app.failedSource, "");
 }
 
 }  // namespace

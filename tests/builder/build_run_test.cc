@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "build_fixture.h"
 #include "host/processes.h"
 
 namespace kaven {
 namespace {
+
+using Lines = std::vector<std::string>;
 
 struct BuildRunTest : test::BuildFixture {
   BuildRunTest() {
@@ -37,13 +43,69 @@ TEST_F(BuildRunTest, CompilesAndLinkAreOneRunWithTheLinkAfterAll) {
   EXPECT_FALSE(dir.exists("linktemp"));
 }
 
-TEST_F(BuildRunTest, CompileOnlyWritesNoResponseFile) {
+// A compile-only build links nothing, and still keeps every other build in
+// the directory away while it compiles: it holds linktemp, empty, and
+// deletes it when it is done.
+TEST_F(BuildRunTest, CompileOnlyHoldsTheDirectoryWhileItCompiles) {
   app.options.compileOnly = true;
+  std::vector<bool> heldAtRun;
+  tools.onRun = [&](const test::FakeRunner::Run&) {
+    linktempAtRun.push_back(dir.exists("linktemp") && dir.read("linktemp").empty());
+    host::PosixFileSystem other;
+    int handle = -1, lock = -1;
+    heldAtRun.push_back(other.createLocked(dir.dos() + "linktemp", handle, lock).extended ==
+                        host::dos_code::kLockViolation);
+  };
   EXPECT_EQ(BatchBuild(), 0);
   ASSERT_EQ(tools.lists.size(), 1u);
   EXPECT_EQ(tools.lists[0].size(), 2u);
-  EXPECT_EQ(linktempAtRun, (std::vector<bool>{false, false}));
+  EXPECT_EQ(linktempAtRun, (std::vector<bool>{true, true}));
+  EXPECT_EQ(heldAtRun, (std::vector<bool>{true, true}));
   EXPECT_EQ(result, BuildResult::CompiledOnly);
+  EXPECT_FALSE(dir.exists("linktemp"));
+}
+
+// A second build in the directory waits for the first, and only then
+// decides what to compile: what the first compiled meanwhile does not
+// compile again, a source saved meanwhile does, and its stamp is the one
+// taken then.  Compile-only or not, on the screen the wait is told.
+TEST_F(BuildRunTest, ASecondBuildDecidesWhatToCompileOnceTheFirstIsDone) {
+  struct Fresh : BuildRunTest {
+    void TestBody() override {}
+  };
+  for (const bool compileOnly : {false, true}) {
+    Fresh t;
+    t.app.options.compileOnly = compileOnly;
+    EXPECT_EQ(t.BatchBuild(), 0);
+    if (t.ArchiveSet("SRC\\PROG.BAS")) GTEST_SKIP() << "no extended attributes here";
+    std::filesystem::remove(t.dir.path() / "UTIL.OBJ");
+    t.tools.runs.clear();
+    host::PosixFileSystem first;
+    int handle = -1, lock = -1;
+    ASSERT_TRUE(first.createLocked(t.dir.dos() + "linktemp", handle, lock).ok());
+    ASSERT_TRUE(first.close(handle).ok());
+    std::string statusWhileWaiting;
+    const int madeBefore = t.files.calls(test::FsOp::CreateLocked);
+    t.files.beforeCall = [&](test::FsOp op, std::string_view) {
+      if (op != test::FsOp::CreateLocked || t.files.calls(op) != madeBefore + 2) return;
+      statusWhileWaiting = test::RowText(t.con, 25);
+      // The first build compiles UTIL.BAS; PROG.BAS is saved.
+      t.dir.write("UTIL.OBJ", "object\n");
+      int attributes = 0;
+      host::FileStamp stamp;
+      ASSERT_TRUE(first.stampFile(t.dir.dos() + "SRC\\UTIL.BAS", attributes, stamp).ok());
+      ASSERT_TRUE(first.clearArchiveBit(t.dir.dos() + "SRC\\UTIL.BAS", stamp).ok());
+      t.dir.write("SRC/PROG.BAS", "PRINT 2\r\n");
+      ASSERT_TRUE(first.removeLocked(lock).ok());
+    };
+    t.app.options.batch = false;
+    t.OnMainScreen();
+    t.Build();
+    EXPECT_EQ(t.tools.Compiled(), (Lines{"SRC\\PROG.BAS;"})) << compileOnly;
+    EXPECT_FALSE(t.ArchiveSet("SRC\\PROG.BAS")) << compileOnly;
+    EXPECT_NE(statusWhileWaiting.find("Waiting for the link of another build"), std::string::npos)
+        << compileOnly;
+  }
 }
 
 // However a build ends before or in its link, linktemp is not left behind.

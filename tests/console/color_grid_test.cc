@@ -106,6 +106,33 @@ TEST(ColorGridTest, KeysMoveTheCurrentAttribute) {
   });
 }
 
+// A click on any of a colour's four cells chooses it, marked; clicks on the
+// frame or beside the grid, and the wheel, do nothing.
+TEST(ColorGridTest, AClickOnAColourChoosesIt) {
+  struct Case {
+    int row, col;
+    int chosen;  // -1: the click did nothing, and Esc ended the grid
+  };
+  const Case cases[] = {
+      {CellRow(0x35), CellCol(0x35), 0x35},  {CellRow(0x35), CellCol(0x35) + 3, 0x35},
+      {CellRow(0), CellCol(0), 0},           {CellRow(127), CellCol(127) + 3, 127},
+      {CellRow(0x42), CellCol(0x42), 0x42},  {kTop, CellCol(0), -1},
+      {kTop + 17, CellCol(0), -1},           {CellRow(0), kLeft, -1},
+      {CellRow(0), kLeft + 33, -1},          {CellRow(0), kLeft - 10, -1},
+  };
+  test::ForEachRow(cases, [&](const Case& c) {
+    GridFixture f;
+    f.h.keys.wheel(host::MouseEvent::Action::WheelDown, CellRow(9), CellCol(9));
+    f.h.keys.click(c.row, c.col);
+    f.h.keys.type({key::kEsc});
+    f.run(9);
+    EXPECT_EQ(f.result, c.chosen < 0 ? 2 : 0);
+    EXPECT_EQ(f.color, c.chosen < 0 ? 9 : c.chosen);
+    EXPECT_TRUE(f.marked(c.chosen < 0 ? 9 : c.chosen));
+    EXPECT_FALSE(f.h.keys.exhausted);
+  });
+}
+
 TEST(ColorGridTest, EscLeavesTheColour) {
   GridFixture f;
   f.h.keys.type({key::kDown, key::kEsc});
@@ -130,6 +157,17 @@ TEST(ColorGridTest, TheMarkFollowsTheCurrentAttribute) {
   EXPECT_EQ(f.h.con.page.attrAt(CellRow(1), CellCol(1)), 1);
   EXPECT_EQ(f.h.con.page.charAt(CellRow(1), CellCol(1) + 3), 0xB1);
   EXPECT_TRUE(f.marked(17));  // left on screen for the caller to redraw
+}
+
+// Marked, 127 is attribute 255, which the other drawing calls take to keep
+// the cell's attribute: its number blinks all the same.
+TEST(ColorGridTest, TheLastAttributeIsMarkedAsAnyOther) {
+  GridFixture f;
+  bool marked = false;
+  f.h.keys.onWait = [&] { marked = f.marked(127); };
+  f.h.keys.type({key::kEnd, key::kEsc});
+  f.run(0);
+  EXPECT_TRUE(marked);
 }
 
 TEST(ColorGridTest, OnlyTheLowBytesAreWritten) {

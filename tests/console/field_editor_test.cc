@@ -302,6 +302,58 @@ TEST(FieldEditorTest, ResumeAtAColumnIsKeptInsideTheField) {
   });
 }
 
+TEST(FieldEditorTest, ANewEditStartsOnStartColKeptInsideTheField) {
+  const int cases[][2] = {{0, kCol}, {kCol + 3, kCol + 3}, {kCol - 5, kCol}, {80, kCol + 4}};
+  ForEachRow(cases, [](const int(&c)[2]) {
+    EditorFixture f;
+    f.keys.type({key::kEsc});
+    std::string text = "abcde";
+    FieldOptions at = kField;
+    at.startCol = c[0];
+    f.edit(text, EditStart::New, at);
+    ASSERT_EQ(f.seen.size(), 1u);
+    EXPECT_EQ(f.seen[0].col, c[1]);
+  });
+}
+
+// A press in the field moves the cursor to it; elsewhere, and the wheel
+// anywhere, nothing happens unless the caller takes clicks outside.
+TEST(FieldEditorTest, AClickInTheFieldMovesTheCursorThere) {
+  struct Case {
+    int row, col;
+    bool clickEnds;
+    int cursor;  // where the next wait finds the cursor; 0 when the edit ended
+  };
+  const Case cases[] = {
+      {kRow, kCol + 3, false, kCol + 3}, {kRow, kCol + 4, true, kCol + 4},
+      {kRow, kCol, true, kCol},          {kRow, kCol + 5, false, kCol + 1},
+      {kRow + 1, kCol, false, kCol + 1}, {kRow, kCol - 1, true, 0},
+      {kRow, kCol + 5, true, 0},         {1, 1, true, 0},
+  };
+  ForEachRow(cases, [](const Case& c) {
+    EditorFixture f;
+    f.keys.type({key::kRight});
+    f.keys.click(c.row, c.col);
+    f.keys.wheel(host::MouseEvent::Action::WheelDown, kRow, kCol + 2);
+    f.keys.type({key::kEsc});
+    std::string text = "abcde";
+    FieldOptions field = kField;
+    field.clickEnds = c.clickEnds;
+    const FieldEnd end = EditField(f.con, text, EditStart::New, field);
+    if (c.cursor == 0) {
+      EXPECT_EQ(end.key, key::kMouse);
+      EXPECT_EQ(end.click.row, c.row);
+      EXPECT_EQ(end.click.col, c.col);
+      EXPECT_TRUE(AllAttr(f.con, kRow, kCol, kRow, kCol + 4, kExit));
+      return;
+    }
+    EXPECT_EQ(end.key, key::kEsc);
+    ASSERT_EQ(f.seen.size(), 4u);
+    EXPECT_EQ(f.seen[2].col, c.cursor);
+    EXPECT_EQ(f.seen[3].col, c.cursor);  // the wheel moved nothing
+  });
+}
+
 TEST(FieldEditorTest, ResumeKeepsTheEditAttrAndUpperCaseOfTheNewEdit) {
   EditorFixture f;
   f.keys.type({key::kEsc});

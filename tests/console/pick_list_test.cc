@@ -133,6 +133,81 @@ TEST(PickListTest, Moving) {
   });
 }
 
+// The mouse on the list: each click comes at a wait of its own, well apart
+// from the one before unless both come at once (a double click); the list
+// ends with the click that picks or with Esc after the script.
+TEST(PickListTest, ClickingAndTheWheel) {
+  using Action = host::MouseEvent::Action;
+  struct Step {
+    Action action;
+    int slot = 0;        // the slot of a press, counted from 0 on the page
+    int cell = 0;        // its cell within the name, from 0
+    bool twice = false;  // a second press at once with the first
+  };
+  struct Case {
+    const char* name;
+    int count, firstSel, downs;
+    std::vector<Step> steps;
+    int key, selection;
+  };
+  const Step wheelDown{Action::WheelDown}, wheelUp{Action::WheelUp};
+  const Case cases[] = {
+      {"a click moves the bar", 70, 1, 0, {{Action::Press, 19, kLen - 1}}, 27, 20},
+      {"a click on the bar picks the name", 70, 5, 0, {{Action::Press, 4}}, 13, 5},
+      {"a second click, however late, picks it",
+       70,
+       1,
+       0,
+       {{Action::Press, 44}, {Action::Press, 44}},
+       13,
+       45},
+      {"a double click picks it", 70, 1, 0, {{Action::Press, 59, 3, true}}, 13, 60},
+      {"a blank slot after the last name", 10, 3, 0, {{Action::Press, 15}}, 27, 3},
+      {"on a scrolled page", 70, 1, 60, {{Action::Press, 0}}, 27, 16},
+      {"the wheel moves the bar", 70, 1, 0, {wheelDown, wheelDown, wheelDown, wheelUp}, 27, 3},
+      {"the wheel stops at the first name", 70, 1, 0, {wheelUp}, 27, 1},
+      // Name 61 in the last slot but 14: the page begins with name 16.
+      {"the wheel scrolls the page", 70, 60, 0, {wheelDown, {Action::Press, 45}}, 13, 61},
+  };
+  ForEachRow(cases, [](const Case& c) {
+    SCOPED_TRACE(c.name);
+    PickFixture f(c.count);
+    f.repeat(key::kDown, c.downs);
+    f.h.keys.onWait = [&f] { f.h.clock.now += 10; };
+    for (const Step& step : c.steps) {
+      if (step.action != Action::Press) {
+        f.h.keys.wheel(step.action, 1, 1);
+        continue;
+      }
+      f.h.keys.click(SlotRow(step.slot), SlotCol(step.slot) + step.cell);
+      if (step.twice) f.h.keys.batches.back().push_back(f.h.keys.batches.back().front());
+    }
+    f.h.keys.type({key::kEsc});
+    f.run(c.firstSel, c.count);
+    EXPECT_EQ(f.picked.key, c.key);
+    EXPECT_EQ(f.picked.selection, c.selection);
+    EXPECT_EQ(ReadPage(f.h.con, c.count).selected, c.selection);
+    EXPECT_FALSE(f.h.keys.exhausted);
+  });
+}
+
+// Clicks that land on no name leave the list as it was.
+TEST(PickListTest, ClicksBesideTheNamesDoNothing) {
+  const int cells[][2] = {{kTop, kLeft + kLen},          {kTop, kLeft + kLen + kGap - 1},
+                          {kTop - 1, kLeft},             {kTop + kRows, kLeft},
+                          {kTop, kLeft - 1},             {kTop, SlotCol(59) + kLen},
+                          {kTop + 3, SlotCol(59) + 20}};
+  ForEachRow(cells, [](const int(&cell)[2]) {
+    PickFixture f(70);
+    f.h.keys.click(cell[0], cell[1]);
+    f.h.keys.type({key::kEsc});
+    f.run(2, 70);
+    EXPECT_EQ(f.picked.key, 27);
+    EXPECT_EQ(f.picked.selection, 2);
+    EXPECT_EQ(f.h.keys.waits, 2);
+  });
+}
+
 TEST(PickListTest, EveryOtherKeyEndsTheList) {
   ForEachRow<int>({13, 27, int{'a'}, 9, 200, key::kF1, key::kPgDn, key::kHome, key::kEnd},
                   [](int k) {

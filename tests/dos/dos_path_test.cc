@@ -15,8 +15,8 @@ TEST(BaseName, TakesTheNameAfterTheLastSeparatorUpToItsLastUpperCaseBas) {
       {"PROG.BAS", "PROG"},
       {"C:\\SRC\\prog.bas", "prog.bas"},  // only ".BAS" counts
       {"C:\\A.BAS\\PROG", "PROG"},        // a ".BAS" before the last separator does not
-      {"C:/src/UTIL.BAS", "UTIL"},        // both separators
-      {"SRC\\LIB/UTIL.BAS", "UTIL"},
+      {"C:/src/UTIL.BAS", "C:/src/UTIL"},  // only a backslash separates
+      {"SRC\\LIB/UTIL.BAS", "LIB/UTIL"},
       {"D:\\X/Y\\Z.BAS", "Z"},
       {"C:PROG.BAS", "C:PROG"},      // a drive is no separator
       {"PROG.BAS.BAS", "PROG.BAS"},  // the last ".BAS"
@@ -43,10 +43,19 @@ TEST(DirectoryPrefix, IsTheTrimmedSettingEndingInASeparator) {
     EXPECT_EQ(DirectoryPrefix(setting), prefix) << setting;
 }
 
-TEST(HasDirectoryPart, IsABackslashASlashOrADrive) {
-  for (const char* name : {"LIB\\UTIL.BAS", "LIB/UTIL.BAS", "C:PROG.BAS", "\\X"})
+// A "/" is a switch character on DOS, no directory.
+TEST(HasDirectoryPart, IsABackslashOrADrive) {
+  for (const char* name : {"LIB\\UTIL.BAS", "C:PROG.BAS", "\\X", "A/B\\C"})
     EXPECT_TRUE(HasDirectoryPart(name)) << name;
-  for (const char* name : {"UTIL.BAS", "", " ", "A+"}) EXPECT_FALSE(HasDirectoryPart(name)) << name;
+  for (const char* name : {"UTIL.BAS", "LIB/UTIL.BAS", "/X.OBJ", "", " ", "A+"})
+    EXPECT_FALSE(HasDirectoryPart(name)) << name;
+}
+
+// Where a path is taken apart to be found, both separators count.
+TEST(DirectoryPart, EndsAtTheLastSeparatorOfEitherKindOrTheDrive) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"LIB/UTIL.BAS", "LIB/"}, {"C:\\A/B\\C.BAS", "C:\\A/B\\"}, {"C:X", "C:"}, {"X", ""}};
+  for (const auto& [path, part] : cases) EXPECT_EQ(DirectoryPart(path), part) << path;
 }
 
 }  // namespace

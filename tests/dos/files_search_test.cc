@@ -48,6 +48,22 @@ TEST_F(SearchTest, FileExistsAndItsErrors) {
   }
 }
 
+// kaven's own files are found however deep their directory; outside the
+// access to them the limit holds again.
+TEST_F(SearchTest, OwnFilesAreFoundPastTheLengthOfADosPath) {
+  const std::string deep = std::string(70, 'd') + "/";
+  dir.write(deep + "PROJ.LNK", std::string(585, ' '));
+  const std::string spec = path(deep + "proj.lnk");
+  {
+    OwnFileAccess own(dos);
+    EXPECT_TRUE(FileExists(dos, spec));
+    EXPECT_EQ(FileCount(dos, path(deep + "*.lnk")), 1);
+    EXPECT_EQ(FileSize(dos, spec), 585);
+  }
+  EXPECT_FALSE(FileExists(dos, spec));
+  EXPECT_EQ(LastError(dos), 64);
+}
+
 TEST_F(SearchTest, FileExistsReportsNoMoreFilesAs53) {
   files.fail(test::FsOp::FindFiles, host::DosStatus::Failed(host::dos_code::kNoMoreFiles));
   EXPECT_FALSE(FileExists(dos, path("*.lnk")));

@@ -125,6 +125,20 @@ class KavenTerm:
         """Sends text literally, character by character."""
         self._tmux("send-keys", "-t", "kaven", "-l", text)
 
+    def send_bytes(self, data):
+        """Sends the bytes of data (a str of code points below 256) as a
+        terminal would, unchanged."""
+        self._tmux("send-keys", "-t", "kaven", "-H", *("%02x" % ord(c) for c in data))
+
+    def click(self, row, col):
+        """A click of the left button at row, col (from 1), reported in the
+        SGR form: the press and the release."""
+        self.send_bytes("\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col, row, col, row))
+
+    def wheel(self, up, row=12, col=40):
+        """One turn of the wheel, up (towards the top) or down."""
+        self.send_bytes("\x1b[<%d;%d;%dM" % (64 if up else 65, col, row))
+
     def resize(self, cols, rows):
         self._tmux("resize-window", "-t", "kaven", "-x", str(cols), "-y", str(rows))
         self.cols, self.rows = cols, rows
@@ -210,6 +224,17 @@ class KavenTerm:
     def on_alternate_screen(self):
         """Whether the terminal shows its alternate screen now."""
         return self._tmux("display-message", "-p", "-t", "kaven", "#{alternate_on}").strip() == "1"
+
+    def mouse_modes(self):
+        """The terminal's mouse modes now: "standard sgr any" as 0 or 1 each
+        (tmux's flags of modes 1000, 1006 and any mouse mode at all)."""
+        return self._tmux("display-message", "-p", "-t", "kaven",
+                          "#{mouse_standard_flag} #{mouse_sgr_flag} #{mouse_any_flag}").strip()
+
+    def wait_mouse(self, on):
+        """Waits until the mouse reports clicks in the SGR form, or not at all."""
+        want = "1 1 1" if on else "0 0 0"
+        self.wait_until(lambda: self.mouse_modes() == want, "mouse modes %s" % want)
 
     def stty(self):
         """`stty -a` as run in the terminal after kaven ended."""

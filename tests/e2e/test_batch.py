@@ -6,6 +6,7 @@ import os
 import shutil
 import signal
 import stat
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -112,6 +113,26 @@ def test_a_compiler_ended_by_an_interrupt_gives_exit_code_50(k):
     assert "compiling, slowly\n\n    KAVEN.EXE - Batch aborted by user\n" in screen, screen
 
 
+# A native compiler writes the host's own characters (UTF-8 here).
+UTF8_COMPILER = """#!/bin/sh
+printf 'caf\\303\\251 \\342\\200\\230x\\342\\200\\231\\n'
+exit 1
+"""
+
+
+def test_a_native_compilers_output_through_a_pipe_of_its_own_stays_as_it_was(k):
+    # With /J the compiler writes into a pipe of kaven's, which passes it on.
+    work = lay_out(k, UTF8_COMPILER)
+    log = os.path.join(work, "build.log")
+    k.start_shell("%s; %s > %s" % (k.command(["/J", "2", "/C", "PROJ"]),
+                                   k.command(["/J", "2", "/C", "PROJ"]), log), cwd=work)
+    k.wait_for("Errors in SRC\\PROG.BAS")
+    assert "caf\u00e9 \u2018x\u2019" in k.text(), k.text()
+    k.wait_until(lambda: "Errors in" in open(log, encoding="utf-8").read(), "the log")
+    with open(log, "rb") as f:
+        assert b"caf\xc3\xa9 \xe2\x80\x98x\xe2\x80\x99\n" in f.read()
+
+
 def test_refused_command_lines_leave_the_screen_as_it_was(k):
     lay_out(k)
     k.start(args=["/C", "PROJ", "/X"])
@@ -126,6 +147,51 @@ def test_a_missing_data_file_is_told_and_ends_with_50(k):
     assert k.wait_exit() == 50
     screen = k.wait_for("Data file not found or disk error")
     assert BEFORE + "\n\nData file not found or disk error" in screen, screen
+
+
+def ci_checkout(k):
+    """A project's checkout as a CI job has it: the sample tools in tools/,
+    the source in src/, and its data file in ci/ in lower case, none of it
+    in kaven's own directory.  Gives the checkout."""
+    work = lay_out(k)
+    os.remove(os.path.join(os.path.dirname(k.kaven), "PROJ.LNK"))
+    os.makedirs(os.path.join(work, "ci"))
+    with open(os.path.join(work, "ci", "proj.lnk"), "wb") as f:
+        f.write(data_file("tools", "PROG"))
+    return work
+
+
+def run_ci(k, work, *args):
+    return subprocess.run([k.kaven] + list(args), cwd=work, capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL)
+
+
+def test_a_ci_job_builds_from_the_data_file_in_its_checkout(k):
+    work = ci_checkout(k)
+    r = run_ci(k, work, "--data-dir", "ci", "/C", "PROJ")
+    assert r.returncode == 0, r
+    assert "Written: run file PROG.EXE" in r.stdout and "\x1b" not in r.stdout, r.stdout
+    assert os.path.isfile(os.path.join(work, "PROG.EXE"))
+    assert sorted(os.listdir(os.path.dirname(k.kaven))) == ["kaven"]
+    # The same by an absolute path; without the option the data file is
+    # looked for in kaven's own directory, as ever.
+    r = run_ci(k, work, "/C", "PROJ", "--data-dir=" + os.path.join(work, "ci"))
+    assert r.returncode == 0, r
+    r = run_ci(k, work, "/C", "PROJ")
+    assert r.returncode == 50 and "Data file not found" in r.stdout, r
+    # A data file cut short is skipped, and standard error says why the
+    # build then fails its first check.
+    with open(os.path.join(work, "ci", "CUT.LNK"), "wb") as f:
+        f.write(data_file("tools", "PROG")[:300])
+    r = run_ci(k, work, "--data-dir", "ci", "/C", "CUT")
+    assert r.returncode == 50 and r.stdout == "Could not locate BC.EXE\n", r
+    assert r.stderr == ("kaven: %s has 300 bytes, none of the sizes of a data file kaven reads "
+                        "(585, 540 or 408): its settings are not read\n"
+                        % os.path.join(work, "ci", "CUT.LNK")), r.stderr
+    # A directory that is not there is one line on standard error.
+    r = run_ci(k, work, "--data-dir", "nowhere", "/C", "PROJ")
+    assert (r.returncode, r.stdout) == (50, ""), r
+    assert r.stderr == "kaven: --data-dir nowhere: no such directory\n", r.stderr
 
 
 def test_c_without_a_data_file_opens_the_main_screen_and_tab_builds_as_a_batch(k):

@@ -5,6 +5,7 @@ ends a process restores the terminal too, and a tool that leaves the
 alternate screen does not take kaven's screen with it."""
 
 import os
+import shlex
 import signal
 import stat
 import subprocess
@@ -72,6 +73,10 @@ def alive(pid):
         return f.read().split(")")[-1].split()[0] != "Z"
 
 
+def _text_of(path):
+    return os.path.exists(path) and open(path).read().strip()
+
+
 def tool_pid(k, work, tool):
     path = os.path.join(work, "tools", tool + ".pid")
     return int(k.wait_until(lambda: os.path.exists(path) and open(path).read().strip(),
@@ -127,6 +132,52 @@ def test_sigterm_and_sighup_during_a_compile_or_the_link_end_the_tool_and_kaven(
                 assert_shell_back(run, after_build=True)
 
 
+# A linker that SIGTERM and SIGHUP do not end.
+DEAF_LINKER = """#!/bin/sh
+trap '' TERM HUP
+echo $$ > "$(dirname "$0")/LINK.pid"
+echo 'linker at work'
+while :; do sleep 0.05; done
+"""
+# A linker that stops itself; once continued it takes SIGTERM and SIGHUP.
+STOPPED_LINKER = """#!/bin/sh
+tools=$(dirname "$0")
+trap 'echo continued > "$tools/continued"; exit 1' TERM HUP
+echo $$ > "$tools/LINK.pid"
+echo 'linker at work'
+kill -STOP $$
+exit 0
+"""
+
+
+def state_of(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().split(")")[-1].split()[0]
+
+
+def test_a_tool_that_ignores_the_signal_or_is_stopped_does_not_keep_kaven(k):
+    """SIGTERM or SIGHUP: a stopped tool is continued and takes the signal;
+    one that ignores it is killed after the grace.  kaven then ends with the
+    signal, linktemp deleted."""
+    for sig, linker in ((signal.SIGTERM, DEAF_LINKER), (signal.SIGHUP, DEAF_LINKER),
+                        (signal.SIGTERM, STOPPED_LINKER), (signal.SIGHUP, STOPPED_LINKER)):
+        with type(k)(k.kaven) as run:
+            work = lay_out(run, QUICK_COMPILER, linker)
+            run.start(args=["/C", "PROJ"], cwd=work, before=BEFORE)
+            pid = tool_pid(run, work, "LINK")
+            run.wait_for("at work")
+            if linker == STOPPED_LINKER:
+                run.wait_until(lambda: state_of(pid) == "T", "the linker to stop")
+            assert os.path.exists(os.path.join(work, "linktemp"))
+            run.signal(sig)
+            case = (sig, linker == STOPPED_LINKER)
+            assert run.wait_exit() == 128 + sig, case
+            run.wait_until(lambda: not alive(pid), "the linker to end")
+            assert not os.path.exists(os.path.join(work, "linktemp")), case
+            continued = os.path.exists(os.path.join(work, "tools", "continued"))
+            assert continued == (linker == STOPPED_LINKER), case
+
+
 def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
     """A CI job (no terminal, kaven in a group it does not lead) and a job of
     its own (kaven leads its group): everything the tool started ends with
@@ -136,7 +187,9 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
     for sig, own_session, expected in ((signal.SIGTERM, False, -signal.SIGTERM),
                                        (signal.SIGHUP, False, -signal.SIGHUP),
                                        (signal.SIGTERM, True, -signal.SIGTERM),
-                                       (signal.SIGINT, False, 50)):
+                                       # kaven received the interrupt: it ends by it.
+                                       (signal.SIGINT, False, -signal.SIGINT),
+                                       (signal.SIGINT, True, -signal.SIGINT)):
         with type(k)(k.kaven) as run:
             work = lay_out(run, slow_compiler, QUICK_COMPILER)
             log = os.path.join(run.tmp, "log")
@@ -156,6 +209,7 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
             assert kaven.returncode == expected, (case, kaven.returncode)
             run.wait_until(lambda: not alive(pid), "the tool to end")
             assert not os.path.exists(os.path.join(work, "linktemp")), case
+            assert not os.path.exists(os.path.join(work, "PROG.EXE")), case
             if sig == signal.SIGINT:
                 # A shell script's background job ignores interrupts.
                 os.kill(helper, signal.SIGKILL)
@@ -163,6 +217,84 @@ def test_without_a_terminal_the_signal_reaches_what_the_tool_started_too(k):
                     assert b"Batch aborted by user" in f.read()
             else:
                 run.wait_until(lambda: not alive(helper), "what the tool started to end")
+
+
+# A compiler that takes an interrupt and goes on to compile all the same.
+GOING_ON_COMPILER = """#!/bin/sh
+tools=$(dirname "$0")
+trap 'echo interrupted > "$tools/interrupted"' INT
+echo $$ > "$tools/BC.pid"
+echo 'compiler at work'
+while [ ! -e "$tools/release" ]; do sleep 0.05; done
+echo 'compiled' > PROG.OBJ
+"""
+LINKER = "#!/bin/sh\necho linked > PROG.EXE\n"
+
+
+def test_an_interrupt_of_kaven_in_a_script_ends_it_by_sigint_and_nothing_links(k):
+    """kaven /C in a bash script.  Ctrl+C stops the build and the script,
+    also when the compiler goes on to its end; an interrupt sent to kaven
+    alone reaches the compiler, stops the build and ends kaven by SIGINT
+    (130 for the script); a compiler ended by an interrupt kaven never had
+    is the failure of exit code 50."""
+    q = shlex.quote
+    slow_compiler = SLOW_TOOL % ("BC", "compiler")
+    for how, compiler, expected in (("Ctrl+C", GOING_ON_COMPILER, None),
+                                    ("kill -INT kaven", GOING_ON_COMPILER, 128 + signal.SIGINT),
+                                    ("kill -INT the compiler", slow_compiler, 50)):
+        with type(k)(k.kaven) as run:
+            work = lay_out(run, compiler, LINKER)
+            files = {name: os.path.join(run.tmp, name) for name in ("bash.pid", "rc", "went-on")}
+            kaven = "echo $$ > %s; exec %s" % (q(run.pid_file), run.command(["/C", "PROJ"]))
+            script = "echo $$ > %s; sh -c %s; echo $? > %s; echo > %s" % (
+                q(files["bash.pid"]), q(kaven), q(files["rc"]), q(files["went-on"]))
+            run.start_shell("bash -c %s" % q(script), cwd=work)
+            tool = tool_pid(run, work, "BC")
+            run.wait_for("at work")
+            if how == "Ctrl+C":
+                run.keys("C-c")
+            elif how == "kill -INT kaven":
+                run.signal(signal.SIGINT)
+            else:
+                os.kill(tool, signal.SIGINT)
+            if compiler == GOING_ON_COMPILER:
+                run.wait_until(lambda: os.path.exists(os.path.join(work, "tools", "interrupted")),
+                               "the compiler to have the interrupt")
+                open(os.path.join(work, "tools", "release"), "w").close()
+            bash = int(run.wait_until(lambda: _text_of(files["bash.pid"]), "the script's id"))
+            run.wait_until(lambda: not alive(bash), "the script to end")
+            run.wait_for("Batch aborted by user")
+            assert not os.path.exists(os.path.join(work, "PROG.EXE")), how
+            if expected is None:
+                assert not os.path.exists(files["went-on"]), "the script went on"
+            else:
+                assert int(open(files["rc"]).read()) == expected, how
+            if compiler == slow_compiler:
+                os.kill(tool_pid(run, work, "helper"), signal.SIGKILL)
+
+
+def second_build_waits(k, work, first_args, log, seen_while_waiting):
+    """Starts kaven with first_args unattended in work and, once its tool has
+    written log, a second build with Tab on the main screen, which waits for
+    the first.  seen_while_waiting(text of log) checks what the first one's
+    tool did meanwhile; then the tool is let go and the first build ends
+    well."""
+    with open(os.path.join(k.tmp, "first.out"), "wb") as out:
+        first = subprocess.Popen([k.kaven] + first_args, cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=out, stderr=out)
+    try:
+        k.wait_until(lambda: os.path.exists(log), "the first build's tool")
+        k.start(cwd=work, before=BEFORE)
+        k.wait_for(TITLE)
+        k.keys("Tab")
+        k.wait_for("Waiting for the link of another build in this directory")
+        with open(log) as f:
+            seen_while_waiting(f.read())
+        open(os.path.join(work, "tools", "release"), "w").close()
+        assert first.wait(timeout=10) == 0
+    finally:
+        if first.poll() is None:
+            first.kill()
 
 
 def test_a_second_build_in_the_directory_waits_for_the_first_ones_link(k):
@@ -181,27 +313,44 @@ echo "done" >> "$tools/linked.log"
     with open(os.path.join(program, "linker.lnk"), "wb") as f:
         f.write((fields[:12 * 45] + "SECOND.EXE".ljust(45)).encode("ascii"))
     log = os.path.join(work, "tools", "linked.log")
-    with open(os.path.join(k.tmp, "first.out"), "wb") as out:
-        first = subprocess.Popen([k.kaven, "/C", "FIRST"], cwd=work, stdin=subprocess.DEVNULL,
-                                 stdout=out, stderr=out)
-    try:
-        k.wait_until(lambda: os.path.exists(log), "the first build's linker")
-        k.start(cwd=work, before=BEFORE)
-        k.wait_for(TITLE)
-        k.keys("Tab")
-        k.wait_for("Waiting for the link of another build in this directory")
-        with open(log) as f:
-            assert "SECOND.EXE" not in f.read()
-        open(os.path.join(work, "tools", "release"), "w").close()
-        assert first.wait(timeout=10) == 0
-    finally:
-        if first.poll() is None:
-            first.kill()
+
+    def first_link_only(text):
+        assert "SECOND.EXE" not in text
+
+    second_build_waits(k, work, ["/C", "FIRST"], log, first_link_only)
     assert k.wait_exit() == 0  # the second link went well: kaven ends
     with open(log) as f:
         text = f.read()
     assert text.index("FIRST.EXE") < text.index("done") < text.index("SECOND.EXE"), text
     assert text.count("done") == 2, text
+    assert not os.path.exists(os.path.join(work, "linktemp"))
+
+
+def test_a_compile_only_build_keeps_a_second_build_waiting_which_then_decides_anew(k):
+    """A /CO build holds the directory while it compiles.  The build that
+    waited for it decides what to compile only then: what the first one
+    compiled meanwhile it does not compile again."""
+    compiler = """#!/bin/sh
+tools=$(dirname "$0")
+echo "$1" >> "$tools/compiled.log"
+while [ ! -e "$tools/release" ]; do sleep 0.05; done
+echo 'compiled' > PROG.OBJ
+"""
+    work = lay_out(k, compiler, "#!/bin/sh\necho linked > PROG.EXE\n")
+    log = os.path.join(work, "tools", "compiled.log")
+
+    def first_compile_only(text):
+        assert text.count("\n") == 1
+
+    second_build_waits(k, work, ["/CO", "PROJ"], log, first_compile_only)
+    assert k.wait_exit() == 0
+    assert os.path.exists(os.path.join(work, "PROG.EXE"))
+    try:
+        marked = "user.kaven.archive" in os.listxattr(os.path.join(work, "src", "PROG.BAS"))
+    except OSError:
+        marked = False  # no extended attributes here: every build compiles
+    with open(log) as f:
+        assert f.read().count("\n") == (1 if marked else 2)
     assert not os.path.exists(os.path.join(work, "linktemp"))
 
 

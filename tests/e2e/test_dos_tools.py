@@ -1,6 +1,7 @@
 """Builds with DOS tools in a real terminal: the DOS stand-ins BC.EXE and
 LINK.EXE (tools/dos) run through DOSBox, unattended and at the main screen,
-with their output on kaven's screen, their exit codes judged, Ctrl+C
+with their output on kaven's screen and, in the locale's characters, in a
+pipe, their exit codes judged, Ctrl+C
 breaking off a compiler that hangs and SIGTERM ending a batch build; and
 the same from ~/Documents/my-game, whose names DOS cannot hold."""
 
@@ -8,6 +9,7 @@ import glob
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -321,6 +323,23 @@ def long_output_stays_in_the_scrollback(k, p):
     assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
 
 
+def output_in_a_pipe_follows_the_locale(k, p):
+    # The compiler writes code page 437: a frame and an accented letter.
+    with open(p.path("SRC/UTIL.BAS"), "wb") as f:
+        f.write(b"SAY \xC9\xCD\xBB caf\x82\r\n")
+    for locale, said in (("C.UTF-8", "\u2554\u2550\u2557 caf\u00e9\n".encode()),
+                         ("C", b"\xC9\xCD\xBB caf\x82\n")):
+        for obj in glob.glob(p.path("WORK/*.OBJ")):
+            os.remove(obj)
+        env = dict(os.environ, LANG=locale, LC_ALL=locale)
+        r = subprocess.run([k.kaven, "/CO", "PROJ"], cwd=p.path("WORK"), env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=DOSBOX_RUN)
+        assert r.returncode == 0, (locale, r.stdout, r.stderr)
+        assert b"Module name: " + p.module("UTIL.BAS").encode() + b"\n\n" + said in r.stdout, (
+            locale, r.stdout)
+
+
 test_batch_build_succeeds = with_project("SAY util compiled\r\n", batch_build_succeeds)
 test_build_from_my_game_shows_each_module_as_it_starts = with_project(
     "SLOW 40\r\n", build_from_my_game_shows_each_module_as_it_starts, long_names=True)
@@ -354,6 +373,8 @@ test_sigterm_as_the_run_begins_leaves_nothing = with_project(
 test_long_output_stays_in_the_scrollback = with_project(
     "".join("SAY util line %d\r\n" % n for n in range(1, 41)),
     long_output_stays_in_the_scrollback)
+test_output_in_a_pipe_follows_the_locale = with_project(
+    "SAY util compiled\r\n", output_in_a_pipe_follows_the_locale)
 
 if __name__ == "__main__":
     run_tests(globals())

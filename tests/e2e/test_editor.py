@@ -1,5 +1,7 @@
 """The text editor keys in a real terminal: Ctrl+E sets the editor's path,
-Alt+E runs it with the whole terminal, and the main screen comes back."""
+Alt+E runs it with the whole terminal (the user's own editor for the
+built-in edit.exe, a bare name from PATH, the source of a failed compile as
+its argument), and the main screen comes back."""
 
 import os
 import shutil
@@ -23,13 +25,29 @@ printf '%s\\n' "$line" > "$(dirname "$0")/editor-read"
 """
 
 
-def start(k):
+# A stand-in editor that writes down its arguments, one a line.
+RECORDING_EDITOR = """#!/bin/sh
+for a in "$@"; do printf '%s\\n' "$a"; done > "$(dirname "$0")/editor-args"
+"""
+
+
+def start(k, env=None, args=()):
     """kaven without a configuration file, in its own directory, which is
     also the current directory; gives the directory."""
     d = k.program_dir()
-    k.start(cwd=d)
+    k.start(args, cwd=d, env=env)
     k.wait_at(1, 22, TITLE)
     return d
+
+
+def no_editor_of_the_users(k):
+    """An environment whose PATH has what the terminal's shell needs and no
+    editor, with neither VISUAL nor EDITOR set."""
+    bin_dir = os.path.join(k.tmp, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    for tool in ("sh", "stty", "sleep"):
+        os.symlink(shutil.which(tool), os.path.join(bin_dir, tool))
+    return {"PATH": bin_dir, "VISUAL": "", "EDITOR": ""}
 
 
 def set_editor(k, path):
@@ -42,10 +60,11 @@ def set_editor(k, path):
     k.wait_gone(PROMPT)
 
 
-def write_editor(d):
-    path = os.path.join(d, "fakeed")
+def write_editor(d, name="fakeed", script=FAKE_EDITOR):
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, name)
     with open(path, "w") as f:
-        f.write(FAKE_EDITOR)
+        f.write(script)
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
     return path
 
@@ -56,7 +75,7 @@ def read(path):
 
 
 def test_ctrl_e_offers_the_default_path_and_esc_keeps_it(k):
-    start(k)
+    start(k, no_editor_of_the_users(k))
     k.keys("C-e")
     k.wait_at(10, 22, PROMPT)
     assert k.at(11, 22, 37) == " text editor to use, or ESC to exit. "
@@ -115,7 +134,7 @@ def test_a_real_editor_gets_the_terminal_and_gives_it_back(k):
     editor = shutil.which("vi") or shutil.which("nano")
     assert editor, "no text editor installed (vim or nano)"
     start(k)
-    set_editor(k, editor)
+    set_editor(k, os.path.basename(editor))  # found on PATH
     k.keys("M-e")
     if os.path.basename(os.path.realpath(editor)).startswith("nano"):
         k.wait_for("GNU nano")
@@ -132,6 +151,48 @@ def test_a_real_editor_gets_the_terminal_and_gives_it_back(k):
     k.keys("Escape")
     assert k.wait_exit() == 0
     k.wait_for("shell text before kaven")
+
+
+def test_the_default_editor_is_the_users_own(k):
+    editor = write_editor(os.path.join(k.tmp, "my editors"), "ed", RECORDING_EDITOR)
+    d = start(k, {"VISUAL": "'%s' --wait" % editor, "EDITOR": "vi"})
+    k.keys("M-e")
+    args = os.path.join(os.path.dirname(editor), "editor-args")
+    k.wait_until(lambda: os.path.exists(args), "the editor's arguments")
+    k.wait_at(1, 22, TITLE)
+    assert read(args) == "--wait\n"
+    assert not os.path.exists(os.path.join(d, "editor-args"))
+
+
+# A compiler that finds an error in every module.
+FAILING_COMPILER = """#!/bin/sh
+echo "$1: error 1: syntax error"
+exit 1
+"""
+
+
+def test_after_a_failed_compile_alt_e_opens_that_modules_source(k):
+    work = os.path.join(k.tmp, "my game")  # a blank in every path below it
+    write_editor(os.path.join(work, "tools"), "BC.EXE", FAILING_COMPILER)
+    write_editor(os.path.join(work, "tools"), "LINK.EXE", "#!/bin/sh\n")
+    os.makedirs(os.path.join(work, "src"))
+    with open(os.path.join(work, "src", "Prog.bas"), "w") as f:
+        f.write("PRINT\r\n")
+    fields = ["tools", "tools", "src"] + [""] * 8 + ["PROG", "PROG"]
+    with open(os.path.join(k.program_dir(), "PROJ.LNK"), "wb") as f:
+        f.write("".join(x.ljust(45) for x in fields).encode())
+    editor = write_editor(k.tmp, "ed", RECORDING_EDITOR)
+    k.start(["/L", "PROJ"], cwd=work, env={"VISUAL": editor})
+    k.wait_at(1, 22, TITLE)
+    k.keys("Tab")
+    k.wait_for("SRC\\PROG.BAS has errors  - press any key")
+    k.keys("x")
+    k.wait_at(1, 22, TITLE)
+    k.keys("M-e")
+    args = os.path.join(k.tmp, "editor-args")
+    k.wait_until(lambda: os.path.exists(args), "the editor's arguments")
+    k.wait_at(1, 22, TITLE)
+    assert read(args) == os.path.join(work, "src", "Prog.bas") + "\n"
 
 
 if __name__ == "__main__":

@@ -34,10 +34,41 @@ def install(k):
     return prefix
 
 
-def user_env(k):
-    home = os.path.join(k.tmp, "home")
+def user_env(k, home="home"):
+    home = os.path.join(k.tmp, home)
     os.makedirs(home, exist_ok=True)
     return home, {"HOME": home, "XDG_DATA_HOME": ""}
+
+
+def lay_out(k):
+    """The work directory k.tmp/work, PROG.BAS in k.tmp/src and the sample
+    tools in k.tmp/tools, both named relative to the work directory, short
+    wherever the build and the temporary directory are; gives the work
+    directory and the data file of a project that builds PROG.EXE."""
+    work = os.path.join(k.tmp, "work")
+    src = os.path.join(k.tmp, "src")
+    tools = os.path.join(k.tmp, "tools")
+    for d in (work, src, tools):
+        os.makedirs(d)
+    with open(os.path.join(src, "PROG.BAS"), "w", newline="") as f:
+        f.write('PRINT "HELLO"\r\n')
+    for tool in ("BC.EXE", "LINK.EXE"):
+        shutil.copy2(os.path.join(k.build, "samples", tool), tools)
+    return work, data_file(s1="..\\tools", s2="..\\tools", s3="..\\src", s12="PROG",
+                           s13="PROG")
+
+
+def read_and_save(k, kaven, work, env, own):
+    """Starts kaven on PROJ.LNK of its own directory own and saves with F2;
+    gives the path of the file saved, once it is there whole."""
+    k.kaven = kaven
+    k.start(args=["/L", "PROJ"], cwd=work, env=env)
+    k.wait_for(TITLE)
+    k.wait_at(20, 32, "PROG")
+    k.keys("F2")
+    saved = os.path.join(own, "PROG.LNK")
+    k.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 585, "PROG.LNK")
+    return saved
 
 
 def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
@@ -57,24 +88,12 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
 
     # A batch build from a data file there; a batch run only reads there and
     # makes nothing (the main screen's first run makes the directory).
-    work = os.path.join(k.tmp, "work")
-    src = os.path.join(k.tmp, "src")
-    os.makedirs(work)
-    os.makedirs(src)
-    with open(os.path.join(src, "PROG.BAS"), "w", newline="") as f:
-        f.write('PRINT "HELLO"\r\n')
+    work, project = lay_out(k)
     r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=run_env, capture_output=True,
                        text=True, stdin=subprocess.DEVNULL)
     assert r.returncode == 50 and "Data file not found" in r.stdout, r
     assert not os.path.exists(own)
     os.makedirs(own)
-    # The tools beside the sources; both named relative to the work
-    # directory, short wherever the build and the temporary directory are.
-    tools = os.path.join(k.tmp, "tools")
-    os.makedirs(tools)
-    for tool in ("BC.EXE", "LINK.EXE"):
-        shutil.copy2(os.path.join(k.build, "samples", tool), tools)
-    project = data_file(s1="..\\tools", s2="..\\tools", s3="..\\src", s12="PROG", s13="PROG")
     with open(os.path.join(own, "PROJ.LNK"), "wb") as f:
         f.write(project)
     r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=run_env, capture_output=True,
@@ -86,19 +105,42 @@ def test_the_installed_kaven_keeps_its_files_in_the_users_directory(k):
 
     # Interactively: the data file read from there, F2 saves there, and the
     # help file comes from the prefix.
-    k.kaven = kaven
-    k.start(args=["/L", "PROJ"], cwd=work, env=env)
-    k.wait_for(TITLE)
-    k.wait_at(20, 32, "PROG")
-    k.keys("F2")
-    saved = os.path.join(own, "PROG.LNK")
-    k.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 585, "PROG.LNK")
+    saved = read_and_save(k, kaven, work, env, own)
     with open(saved, "rb") as f:
         assert f.read() == project
     k.keys("F1")
     k.wait_for(MENU)
     k.keys("Escape")
     k.wait_gone(MENU)
+    k.keys("Escape")
+    assert k.wait_exit() == 0
+    assert sorted(os.listdir(own)) == ["PROG.LNK", "PROJ.LNK"]
+
+
+def test_an_installed_kaven_under_a_home_deeper_than_a_dos_path(k):
+    """Its own files are host files: the 64 characters of a DOS path do not
+    bind them."""
+    kaven = os.path.join(install(k), "bin", "kaven")
+    home, env = user_env(k, "home/first.last@corp.example.com")
+    own = os.path.join(home, ".local", "share", "kaven")
+    os.makedirs(own)
+    assert len("C:" + own + "/PROJ.LNK") > 64
+    work, project = lay_out(k)
+    with open(os.path.join(own, "PROJ.LNK"), "wb") as f:
+        f.write(project)
+    r = subprocess.run([kaven, "/C", "PROJ"], cwd=work, env=dict(os.environ, **env),
+                       capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r
+    assert os.path.isfile(os.path.join(work, "PROG.EXE"))
+
+    # F2 saves PROG.LNK there, F3 lists both files and reads the one picked.
+    read_and_save(k, kaven, work, env, own)
+    k.keys("F3")
+    screen = k.wait_for("PROJ.LNK")
+    assert "PROG.LNK" in screen and "Bad filename" not in screen, screen
+    k.keys("Enter")
+    k.wait_gone("PROJ.LNK")
+    assert "not found" not in k.text(), k.text()
     k.keys("Escape")
     assert k.wait_exit() == 0
     assert sorted(os.listdir(own)) == ["PROG.LNK", "PROJ.LNK"]
@@ -129,7 +171,7 @@ def test_cpack_makes_a_debian_package_of_the_installed_files(k):
                               check=True).stdout.strip()
 
     assert field("Package") == "kaven"
-    assert field("Recommends") == "dosbox"
+    assert field("Recommends") == "dosbox, sensible-utils"
     listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
                              check=True).stdout
     for path in INSTALLED:

@@ -97,13 +97,17 @@ def test_a_terminal_too_small_gets_a_notice_until_it_is_large_enough(k):
     start(k)
     k.type("kept")
     k.wait_at(7, 32, "kept")
-    k.resize(70, 20)
-    k.wait_for("kaven needs a terminal of at least 80 x 25; this one is 70 x 20")
-    assert TITLE not in k.text()
-    # Keys typed behind the notice do nothing: no text in the field, no
-    # build, no end.
+    k.resize(60, 20)
+    screen = k.wait_for("Esc, Ctrl+C or q ends kaven")
+    assert TITLE not in screen
+    # At 60 columns every line of the notice stands whole on its own row.
+    rows = [row.strip() for row in screen.split("\n")]
+    assert "kaven needs a terminal of at least 80 x 25;" in rows, screen
+    assert "this one is 60 x 20." in rows, screen
+    # Other keys typed behind the notice do nothing: no text in the field,
+    # no build, no end.
     k.type("lost")
-    k.keys("Tab", "Escape", "F1")
+    k.keys("Tab", "F1", "Enter")
     time.sleep(0.5)
     assert not os.path.exists(k.rc_file), "kaven ended behind the notice"
     assert "kaven needs a terminal" in k.text()
@@ -116,6 +120,42 @@ def test_a_terminal_too_small_gets_a_notice_until_it_is_large_enough(k):
     assert k.at(1, 82, 19) == " " * 19 and k.row(26).strip() == ""
     k.keys("Escape")
     assert k.wait_exit() == 0
+
+
+def test_the_notice_of_an_80_by_24_terminal_ends_kaven_on_esc_ctrl_c_or_q(k):
+    for key in ("Escape", "C-c", "q"):
+        with type(k)(k.kaven, rows=24) as run:
+            start_small(run)
+            assert "this one is 80 x 24." in run.text()
+            run.keys(key)
+            assert run.wait_exit() == 0, key
+            assert_shell_back(run)
+            assert "kaven needs" not in run.text()
+
+
+def test_a_terminal_without_an_alternate_screen_is_cleared_on_the_way_out(k):
+    for term, end in (("linux", "Escape"), ("vt100", "Escape"), ("linux", signal.SIGTERM)):
+        with type(k)(k.kaven, term=term) as run:
+            start(run)
+            if end == "Escape":
+                run.keys(end)
+                assert run.wait_exit() == 0, term
+            else:
+                run.signal(end)
+                assert run.wait_exit() == 128 + end, term
+            # Nothing of kaven's screen is left; the shell starts at the top
+            # (where it may say how kaven ended).
+            screen = run.text()
+            assert screen.replace("Terminated", "").strip() == "", (term, end, screen)
+            x, y = run._tmux("display-message", "-p", "-t", "kaven",
+                             "#{cursor_x} #{cursor_y}").split()
+            assert int(y) <= 1, (term, end, x, y)
+
+
+def start_small(k):
+    k.program_dir()
+    k.start(before=BEFORE)
+    k.wait_for("Esc, Ctrl+C or q ends kaven")
 
 
 def test_output_to_a_pipe_has_plain_line_ends_and_no_terminal_codes(k):

@@ -64,12 +64,14 @@ struct BatchFixture {
     dir.write("OUT.LNK", DataFile("..\\tools", "PROG"));
   }
 
-  // prefix: what the command starts with (another user, say).
-  void run(const std::vector<std::string>& args, const std::string& prefix = "") {
+  // prefix: what the command starts with (another user, say); out: where
+  // its standard output goes, as the shell redirects it.
+  void run(const std::vector<std::string>& args, const std::string& prefix = "",
+           const std::string& out = ">../stdout") {
     std::string command = "cd " + Quoted((dir.path() / "work").string()) + " && " + prefix +
                           Quoted((dir.path() / "prog/kaven").string());
     for (const std::string& a : args) command += " " + Quoted(a);
-    command += " </dev/null >../stdout 2>../stderr; echo $? >../status";
+    command += " </dev/null " + out + " 2>../stderr; echo $? >../status";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     output = dir.read("stdout");
     exitCode = std::stoi(dir.read("status"));
@@ -132,6 +134,21 @@ TEST(BatchModeTest, TailsOfTheCommandLine) {
     EXPECT_EQ(f.dir.exists("work/PROG.EXE"), c.linked) << tail;
     EXPECT_FALSE(f.dir.exists("work/linktemp")) << tail;
     EXPECT_FALSE(f.dir.exists("prog/kaven.cfg")) << tail << ": no configuration written";
+  }
+}
+
+// What kaven writes that never arrives (a full disk, a closed standard
+// output) fails the build however it went: a line on standard error, and
+// exit code 50.  The tools' own output is theirs.
+TEST(BatchModeTest, AReportThatCannotBeWrittenFailsTheBuild) {
+  for (const char* out : {">/dev/full", ">&-"}) {
+    for (const char* project : {"PROJ", "BAD"}) {
+      BatchFixture f;
+      f.run({"/C", project}, "", out);
+      EXPECT_EQ(f.exitCode, 50) << out << " " << project;
+      EXPECT_EQ(f.dir.read("stderr"), "kaven: cannot write to standard output\n")
+          << out << " " << project;
+    }
   }
 }
 

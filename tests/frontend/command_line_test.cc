@@ -11,6 +11,7 @@
 #include "host/files/posix_file_system.h"
 #include "support/fake_runner.h"
 #include "support/headless_app.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 
 namespace kaven {
@@ -157,6 +158,41 @@ TEST(ReadCommandLineTest, RefusedTailsWriteWhyAndEndWith50) {
     EXPECT_FALSE(f.app.DataLoaded) << c.tail;
     EXPECT_EQ(f.source(), std::string(10, ' ')) << c.tail;
   }
+}
+
+// A data file of a size kaven does not read is skipped as ever; unattended,
+// one line on standard error says so, naming the file.  Interactively, and
+// for a size kaven reads, nothing is said.
+TEST(ReadCommandLineTest, ABatchTellsOfADataFileOfASizeItDoesNotRead) {
+  struct Case {
+    const char* tail;
+    std::size_t size;
+    bool told;
+  };
+  test::ForEachRow<Case>(
+      {
+          {"/C SIZED", 0, true},
+          {"/C SIZED", 300, true},
+          {"/CO SIZED", 584, true},
+          {"/C SIZED", 591, true},
+          {"/C SIZED", 585, false},
+          {"/C SIZED", 540, false},
+          {"/C SIZED", 408, false},
+          {"/R SIZED", 300, false},
+      },
+      [](const Case& c) {
+        CommandLineFixture f;
+        f.dir.write("prog/sized.lnk", std::string(c.size, ' '));
+        // A build fails its checks on the blank settings; /R goes on.
+        const bool batch = c.tail[1] == 'C';
+        EXPECT_EQ(f.run(c.tail), batch ? std::optional<int>(50) : std::nullopt);
+        EXPECT_TRUE(f.app.DataLoaded);
+        const std::string told = "kaven: " + f.dir.path().string() + "/prog/sized.lnk has " +
+                                 std::to_string(c.size) +
+                                 " bytes, none of the sizes of a data file kaven reads (585, 540 "
+                                 "or 408): its settings are not read\n";
+        EXPECT_EQ(f.h.out.errors, c.told ? told : "");
+      });
 }
 
 }  // namespace

@@ -24,6 +24,24 @@ TEST(StartupTest, RefusesDosVersionsBelow3BeforeAnythingElse) {
               t.app.project[CompilerPath].str()[0] == ' ');
 }
 
+// Text that never reached standard output fails a run that would have
+// ended well, with a line on standard error; a failure stays a failure.
+TEST(StartupTest, OutputThatNeverArrivedFailsTheRun) {
+  const struct {
+    const char* tail;
+    int exitCode;
+  } cases[] = {{"/C PROJ", 0}, {"/X", 50}};
+  for (const auto& c : cases) {
+    for (const bool full : {false, true}) {
+      test::TestApp t;
+      if (c.exitCode == 0) t.system.version = 211;  // the refusal is no failure
+      t.out.full = full;
+      EXPECT_EQ(RunKaven(t.app, c.tail), full ? 50 : c.exitCode) << c.tail;
+      EXPECT_EQ(t.out.errors, full ? "kaven: cannot write to standard output\n" : "") << c.tail;
+    }
+  }
+}
+
 TEST(StartupTest, WorksOutTheProgramDirectory) {
   struct Case {
     const char* path;

@@ -81,7 +81,7 @@ Lines ReadmeUsage() {
       if (inBlock) break;
       inBlock = true;
     } else if (inBlock) {
-      usage.push_back(line);
+      usage.push_back(Trimmed(line));
     }
   }
   return usage;
@@ -140,16 +140,65 @@ TEST(UsageTest, HelpFitsEightyColumnsAndItsUsageNamesEverySwitch) {
   const std::string help = InfoText("--help", "/d/");
   for (const std::string& line : LinesOf(help)) EXPECT_LE(line.size(), 80u) << line;
   const std::set<std::string> explained = SwitchesExplained(help);
-  EXPECT_EQ(explained, (std::set<std::string>{"/Q", "/R", "/L", "/C", "/CO", "/J", "-h", "--help",
-                                              "--version"}));
+  EXPECT_EQ(explained, (std::set<std::string>{"/Q", "/R", "/L", "/C", "/CO", "/J", "--no-mouse",
+                                              "--data-dir", "-h", "--help", "--version"}));
   EXPECT_EQ(SwitchesIn(HelpUsage(help)), explained) << help;
 }
 
 TEST(UsageTest, TheReadmeAndTheManualPageShowTheSameUsage) {
   const Lines usage = HelpUsage(InfoText("--help", "/d/"));
-  ASSERT_EQ(usage.size(), 2u);
+  ASSERT_EQ(usage.size(), 3u);
   EXPECT_EQ(ReadmeUsage(), usage);
   EXPECT_EQ(ManualUsage(), usage);
+}
+
+// --no-mouse may stand anywhere; everything else stays, in its order, for
+// the command tail and --help.
+TEST(UsageTest, NoMouseIsTakenFromAnywhereOnTheCommandLine) {
+  struct Case {
+    std::vector<std::string> words, kept;
+    bool noMouse;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{"/Q", "/L", "proj"}, {"/Q", "/L", "proj"}, false},
+      {{"--no-mouse"}, {}, true},
+      {{"--no-mouse", "--help"}, {"--help"}, true},
+      {{"/L", "--no-mouse", "proj"}, {"/L", "proj"}, true},
+      {{"/Q", "--no-mouse", "--no-mouse"}, {"/Q"}, true},
+      {{"--NO-MOUSE", "-no-mouse", "--no-mouse=1"}, {"--NO-MOUSE", "-no-mouse", "--no-mouse=1"}, false},
+  };
+  for (const Case& c : cases) {
+    const Arguments args = TakeGnuSwitches(c.words);
+    EXPECT_EQ(args.words, c.kept);
+    EXPECT_EQ(args.noMouse, c.noMouse);
+  }
+  EXPECT_NE(InfoText("--help", "/x/").find("  --no-mouse "), std::string::npos);
+}
+
+// --data-dir takes the next word, or what follows "=", wherever it stands;
+// without a directory it is wrong.
+TEST(UsageTest, DataDirIsTakenFromAnywhereWithItsDirectory) {
+  struct Case {
+    std::vector<std::string> words, kept;
+    std::string dataDirectory;
+    bool wrong = false;
+  };
+  const Case cases[] = {
+      {{"--data-dir", "ci", "/C", "PROJ"}, {"/C", "PROJ"}, "ci"},
+      {{"/C", "PROJ", "--data-dir=ci/data"}, {"/C", "PROJ"}, "ci/data"},
+      {{"--data-dir", "a", "/q", "--no-mouse", "--data-dir", "b"}, {"/q"}, "b"},
+      {{"--data-dir", "--help"}, {}, "--help"},  // the next word, whatever it is
+      {{"/R", "--data-dir"}, {"/R"}, "", true},
+      {{"--data-dir="}, {}, "", true},
+      {{"--data-directory", "x"}, {"--data-directory", "x"}, ""},  // no switch of kaven's
+  };
+  for (const Case& c : cases) {
+    const Arguments args = TakeGnuSwitches(c.words);
+    EXPECT_EQ(args.words, c.kept);
+    EXPECT_EQ(args.dataDirectory, c.dataDirectory);
+    EXPECT_EQ(args.error.empty(), !c.wrong) << args.error;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 using kaven::host::KeyDecoder;
 using kaven::host::MouseEvent;
-using kaven::host::TerminalInput;
+using kaven::host::Input;
 using kaven::host::TerminalInputs;
 namespace key = kaven::key;
 
@@ -77,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const TerminalInputs whole = Keys(choices, bytes, [&] { return bytes.size(); });
   KAVEN_FUZZ_CHECK(whole.size() <= bytes.size(), "no byte makes more than one key");
-  for (const TerminalInput& in : whole) {
-    if (in.isMouse()) {
-      CheckMouse(in.mouse);
+  for (const Input& got : whole) {
+    if (got.isMouse()) {
+      CheckMouse(got.mouse);
       continue;
     }
-    const int k = in.key;
+    const int k = got.key;
     KAVEN_FUZZ_CHECK(k >= -255 && k <= 255, "a DOS key code: " + std::to_string(k));
   }
 

@@ -282,7 +282,7 @@ TEST(DosRun, InterruptEndsTheSessionAndLeavesNothingBehind) {
   Heard heard;
   RunList({p.source("HANG.BAS", "SAY waiting\r\nHANG\r\n"), p.source("B.BAS", "SAY b\r\n")}, heard);
   interrupter.join();
-  EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
+  EXPECT_EQ(heard.events, Events({"start 0", "interrupted", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");
   EXPECT_TRUE(fs::is_empty(root)) << "the private directory is gone";
 }

@@ -174,7 +174,7 @@ TEST_F(DosSessionsTest, AnInterruptEndsTheSessionsAndAHungOneIsKilledAfterItsGra
   processes.dosboxIgnoresTerminate = true;
   processes.interruptAt(3);
   run(build(2), 1);
-  EXPECT_EQ(heard.events, Events({"start 0", "end 0 256"}));
+  EXPECT_EQ(heard.events, Events({"start 0", "interrupted", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");
   ASSERT_LT(at("signal dosbox 0 terminate"), at("signal dosbox 0 kill"));
   // Each wait is 1 s on the double's clock: 3 of them, then the grace.

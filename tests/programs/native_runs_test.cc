@@ -15,6 +15,7 @@
 #include "host/files/posix_host_files.h"
 #include "programs/dos_run.h"
 #include "programs/host_runner.h"
+#include "support/heard_run.h"
 #include "support/real_programs.h"
 #include "support/scripted_processes.h"
 #include "support/temp_dir.h"
@@ -40,6 +41,8 @@ struct Recorder : RunObserver {
     endOrder.push_back(i);
     return !stopOnFailure || status == 0;
   }
+  void interrupted() override { ++interrupts; }
+  int interrupts = 0;
 };
 
 struct ParallelRuns : ::testing::Test {
@@ -203,28 +206,55 @@ TEST(NativeRunsScripted, AChildThatOutlivesAnEndingSignalIsKilledAfterItsGrace) 
   killedAfterGrace(processes);
 }
 
-// A list of native programs run in turn minds kaven's signals once for all
-// of them; an interrupt that comes while none runs is the next one's, which
-// does not start, and nothing after it does.
-TEST(NativeRunsScripted, ASerialListMindsSignalsOnceAndKeepsAnInterruptBetweenChildren) {
+// kaven interrupted while native children run, one at a time or side by
+// side: the observer hears of it before their ends, also when a child
+// ignores it and ends with 0, and nothing more starts.  The terminal's key
+// reaches the children itself; an interrupt sent to kaven alone (kill -INT)
+// is passed on to each; either way each child has it once.
+TEST(NativeRunsScripted, AnInterruptOfKavenIsToldAndStartsNothingMore) {
+  for (const int jobs : {1, 2}) {
+    for (const bool sent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << jobs << (sent ? " sent" : " from the terminal"));
+      test::ScriptedProcesses processes;
+      processes.program("/tools/deaf").takes(4).ignoreInterrupt();
+      processes.program("/tools/cc").takes(4);
+      processes.program("/tools/never");
+      if (sent) processes.sentInterruptAt(2);
+      else processes.interruptAt(2);
+      std::vector<Command> commands = {{"/tools/deaf", {}}, {"/tools/never", {}}};
+      if (jobs == 2) commands.insert(commands.begin() + 1, {"/tools/cc", {}});
+      host::PosixHostFiles files;
+      host::PosixFileSystem dos;
+      HostProgramRunner runner({processes, files, dos});
+      test::HeardRun heard;
+      runner.runList(commands, {.jobs = jobs}, heard);
+      const auto expected =
+          jobs == 1 ? test::Events({"start 0", "interrupted", "end 0 0"})
+                    : test::Events({"start 0", "start 1", "interrupted", "end 1 256", "end 0 0"});
+      EXPECT_EQ(heard.events, expected);
+      const auto interrupts = [&](const std::string& child) {
+        return std::count(processes.log.begin(), processes.log.end(),
+                          "signal " + child + " interrupt");
+      };
+      EXPECT_EQ(interrupts("/tools/deaf"), 1);
+      EXPECT_EQ(interrupts("/tools/cc"), jobs == 2 ? 1 : 0);
+      EXPECT_EQ(std::count(processes.log.begin(), processes.log.end(), "start /tools/never"), 0);
+    }
+  }
+}
+
+// A list of native programs run in turn minds kaven's signals once for
+// all of them, not once for each.
+TEST(NativeRunsScripted, ASerialListMindsSignalsOnce) {
   const std::vector<Command> commands = {{"/tools/a", {}}, {"/tools/b", {}}, {"/tools/c", {}}};
   host::PosixHostFiles files;
   host::PosixFileSystem dos;
-  {
-    test::ScriptedProcesses processes;
-    for (const Command& command : commands) processes.program(command.program);
-    Recorder seen;
-    HostProgramRunner({processes, files, dos}).runList(commands, {}, seen);
-    EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}}));
-    EXPECT_EQ(processes.scopes, 1);
-  }
   test::ScriptedProcesses processes;
   for (const Command& command : commands) processes.program(command.program);
-  processes.interruptAt(3);  // after a's end, before b starts
   Recorder seen;
   HostProgramRunner({processes, files, dos}).runList(commands, {}, seen);
-  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 256}}));
-  EXPECT_EQ(processes.log, std::vector<std::string>({"start /tools/a", "end /tools/a 0"}));
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(processes.scopes, 1);
 }
 
 // A list tells its DOS programs, which run their own way, from the native

@@ -54,6 +54,18 @@ TEST_F(ReadDialogTest, ListsTheSortedNamesAndReadsThePickedOne) {
   EXPECT_EQ(RowText(con, 4), mainRow4) << "the window is closed";
 }
 
+// The second name stands on row 8 from column 14; a click moves the bar
+// there, a second one reads it.
+TEST_F(ReadDialogTest, AClickOnTheNameUnderTheBarReadsIt) {
+  t.dir.write("ZED.LNK", DataFile("zed.bas"));
+  t.dir.write("ALPHA.LNK", DataFile("alpha.bas"));
+  t.keys.click(8, 20);
+  t.keys.click(8, 25);
+  ReadDataFileDialog(app);
+  EXPECT_EQ(app.project[SourceFile].str().substr(0, 7), "zed.bas");
+  EXPECT_FALSE(t.keys.exhausted);
+}
+
 TEST_F(ReadDialogTest, EscReadsNothingAndPutsTheScreenBack) {
   t.dir.write("ONE.LNK", DataFile("one.bas"));
   const auto before = con.page.cells;

@@ -30,7 +30,7 @@ class HeadlessDisplay : public Display {
   int shellScreenUses = 0;
   int rowsPushed = 0;
   // What the terminal shows (the page as last presented), and each shell's
-  // screen pushed whole into the scrollback by the next use of it.
+  // screen as it stood when the next use of it pushed it into the scrollback.
   TextPage shown;
   std::vector<TextPage> clearedScreens;
 
@@ -55,6 +55,10 @@ class HeadlessDisplay : public Display {
     ++shellScreenUses;
   }
   void returnToOwnScreen() override { onShellScreen = false; }
+  // Each title shown, and "" for each restore.
+  std::vector<std::string> titles;
+  void showTitle(std::string_view text) override { titles.emplace_back(text); }
+  void restoreTitle() override { titles.emplace_back(); }
   void pushTopRowIntoScrollback() override { rowsPushed += onShellScreen; }
 };
 
@@ -64,7 +68,7 @@ class HeadlessDisplay : public Display {
 // it, so that a test never hangs.
 class HeadlessKeys : public KeySource {
  public:
-  std::vector<std::vector<std::int16_t>> batches;
+  std::vector<std::vector<Input>> batches;
   size_t next = 0;
   bool exhausted = false;
   int waits = 0;
@@ -73,12 +77,17 @@ class HeadlessKeys : public KeySource {
   std::function<void()> onWait;
 
   void type(std::initializer_list<std::int16_t> keys) {
-    for (auto k : keys) batches.push_back({k});
+    for (auto k : keys) batches.push_back({Input::OfKey(k)});
   }
-  void typeAhead(std::vector<std::int16_t> keys) { batches.push_back(std::move(keys)); }
+  void typeAhead(const std::vector<std::int16_t>& keys);
   void typeText(std::string_view text) {
-    for (unsigned char c : text) batches.push_back({static_cast<std::int16_t>(c)});
+    for (unsigned char c : text) batches.push_back({Input::OfKey(static_cast<std::int16_t>(c))});
   }
+  // A click of the left button at a cell (row and column from 1): its press
+  // and its release in one batch.
+  void click(int row, int col);
+  // One turn of the wheel (WheelUp or WheelDown) at a cell.
+  void wheel(MouseEvent::Action turn, int row = 1, int col = 1);
 
   void poll(TypeAhead&) override {}
   void wait(TypeAhead& buffer) override;
@@ -116,9 +125,20 @@ class CapturedOutput : public TextOutput {
   std::string text;
   bool terminal = false;
   std::string errors;
-  void write(std::string_view t) override { text.append(t); }
+  std::string dosOutput;  // what of text DOS programs wrote
+  bool full = false;      // every write fails, as on a full disk
+  bool wroteInVain = false;
+  void write(std::string_view t) override {
+    if (full) wroteInVain = true;
+    else text.append(t);
+  }
+  void writeChildOutput(std::string_view t, ChildText kind) override {
+    write(t);
+    if (kind == ChildText::Dos && !full) dosOutput.append(t);
+  }
   void writeError(std::string_view line) override { errors.append(line).append("\n"); }
   bool isTerminal() const override { return terminal; }
+  bool failed() const override { return wroteInVain; }
 };
 
 class FixedSystem : public SystemInfo {

@@ -11,7 +11,7 @@
 namespace kaven::test {
 
 // Everything a run told its observer, in order: "start i", "end i s",
-// and the output of each command gathered, as it came.  It wants no more
+// "interrupted", and the output of each command gathered, as it came.  It wants no more
 // after a status other than 0.
 struct HeardRun : programs::RunObserver {
   std::vector<std::string> events;
@@ -28,6 +28,7 @@ struct HeardRun : programs::RunObserver {
     events.push_back("end " + std::to_string(i) + " " + std::to_string(status));
     return status == 0 && goOn;
   }
+  void interrupted() override { events.push_back("interrupted"); }
 };
 
 inline std::vector<std::string> Events(std::initializer_list<const char*> events) {

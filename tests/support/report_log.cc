@@ -7,14 +7,14 @@ void ReportLog::toolsStarting() {
   if (inner) inner->toolsStarting();
 }
 
-void ReportLog::moduleStarted(std::string_view entry) {
-  events.push_back("module " + std::string(entry));
-  if (inner) inner->moduleStarted(entry);
+void ReportLog::moduleStarted(const ModuleTurn& turn) {
+  events.push_back("module " + std::string(turn.entry));
+  if (inner) inner->moduleStarted(turn);
 }
 
-void ReportLog::output(std::string_view text) {
+void ReportLog::output(std::string_view text, host::ChildText kind) {
   events.push_back("output " + std::string(text));
-  if (inner) inner->output(text);
+  if (inner) inner->output(text, kind);
 }
 
 void ReportLog::linkStarted() {

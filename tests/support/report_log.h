@@ -18,8 +18,8 @@ class ReportLog : public BuildReport {
   std::vector<std::string> events;
 
   void toolsStarting() override;
-  void moduleStarted(std::string_view entry) override;
-  void output(std::string_view text) override;
+  void moduleStarted(const ModuleTurn& turn) override;
+  void output(std::string_view text, host::ChildText kind) override;
   void linkStarted() override;
   void waitingForResponseFile() override;
   void failed(const BuildFailure& failure) override;

@@ -187,6 +187,7 @@ void ScriptedProcesses::hold(std::size_t session, int count, int after) {
   holds_[session] = {after, count};
 }
 void ScriptedProcesses::interruptAt(int wait) { interrupts_.push_back(wait); }
+void ScriptedProcesses::sentInterruptAt(int wait) { sentInterrupts_.push_back(wait); }
 void ScriptedProcesses::endSignalAt(int wait, int signal) { endSignals_[wait] = signal; }
 
 std::optional<std::string> ScriptedProcesses::environmentValue(std::string_view name) {
@@ -246,18 +247,21 @@ void ScriptedProcesses::signal(int id, host::ChildSignal signal) {
   for (const auto& child : children_) {
     if (child->id != id || child->end) continue;
     log.push_back("signal " + child->what + " " + NameOf(signal));
-    const bool ignores =
-        child->dosbox ? dosboxIgnoresTerminate : child->native.outcome.ignoresTerminate;
-    if (signal == host::ChildSignal::Interrupt && !ignores)
-      child->end = host::ChildEnd{host::ChildEnd::Way::Interrupted, 0};
-    else if (signal == host::ChildSignal::Kill || !ignores)
+    const Outcome& outcome = child->native.outcome;
+    const bool ignores = child->dosbox ? dosboxIgnoresTerminate : outcome.ignoresTerminate;
+    if (signal == host::ChildSignal::Interrupt) {
+      if (!ignores && !outcome.ignoresInterrupt)
+        child->end = host::ChildEnd{host::ChildEnd::Way::Interrupted, 0};
+    } else if (signal == host::ChildSignal::Kill || !ignores) {
       child->end = host::ChildEnd{host::ChildEnd::Way::Signalled, 0};
+    }
   }
 }
 
 void ScriptedProcesses::passInterrupt(int id) {
   for (const auto& child : children_)
-    if (child->id == id && child->ownGroup()) signal(id, host::ChildSignal::Interrupt);
+    if (child->id == id && (child->ownGroup() || lastInterruptSent_))
+      signal(id, host::ChildSignal::Interrupt);
 }
 
 namespace {
@@ -406,8 +410,13 @@ void NativeStep(Child& child, host::ChildEvents& events, std::string& standardOu
 host::ChildEvents ScriptedProcesses::wait(std::chrono::milliseconds limit) {
   host::ChildEvents events;
   ++waits;
+  if (std::find(sentInterrupts_.begin(), sentInterrupts_.end(), waits) != sentInterrupts_.end()) {
+    events.interrupted = true;
+    lastInterruptSent_ = true;
+  }
   if (std::find(interrupts_.begin(), interrupts_.end(), waits) != interrupts_.end()) {
     events.interrupted = true;
+    lastInterruptSent_ = false;
     // The terminal's interrupt key reaches the children in kaven's group.
     for (const auto& child : children_)
       if (!child->ownGroup()) signal(child->id, host::ChildSignal::Interrupt);

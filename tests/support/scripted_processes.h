@@ -46,9 +46,10 @@ struct Outcome {
   std::vector<std::string> output;  // one piece for each step
   int idle = 0;                     // steps that do nothing, after the output
   int code = 0;
-  bool crashes = false;  // its process (or DOSBox session) ends by a signal
-  bool hangs = false;    // never ends of itself
-  bool ignoresTerminate = false;
+  bool crashes = false;           // its process (or DOSBox session) ends by a signal
+  bool hangs = false;             // never ends of itself
+  bool ignoresTerminate = false;  // and the interrupt
+  bool ignoresInterrupt = false;
 
   Outcome& writes(std::string text) {
     output.push_back(std::move(text));
@@ -74,6 +75,10 @@ struct Outcome {
     ignoresTerminate = true;
     return *this;
   }
+  Outcome& ignoreInterrupt() {
+    ignoresInterrupt = true;
+    return *this;
+  }
 };
 
 class ScriptedProcesses : public host::Processes {
@@ -93,6 +98,9 @@ class ScriptedProcesses : public host::Processes {
   Outcome& dos(const std::string& text);
   void hold(std::size_t session, int waits, int after = 0);
   void interruptAt(int wait);
+  // The wait tells of an interrupt sent to kaven alone (kill -INT), which
+  // reaches no child by itself.
+  void sentInterruptAt(int wait);
   void endSignalAt(int wait, int signal);
 
   // What happened, in order: "start <what>", "end <what> <how>",
@@ -130,6 +138,8 @@ class ScriptedProcesses : public host::Processes {
   std::map<std::size_t, Hold> holds_;
   std::map<int, int> endSignals_;  // wait, signal
   std::vector<int> interrupts_;
+  std::vector<int> sentInterrupts_;
+  bool lastInterruptSent_ = false;
   std::vector<std::unique_ptr<Child>> children_;
   std::size_t sessions_ = 0;
   int depth_ = 0;

@@ -26,12 +26,14 @@ struct LinuxHost::Parts {
   Host host{display, keys, clock, speaker, out, system, files};
 };
 
-LinuxHost::LinuxHost(int argc, char** argv) : parts_(std::make_unique<Parts>()) {
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail_ += ' ';
-    tail_ += argv[i];
+LinuxHost::LinuxHost(const std::vector<std::string>& words) : parts_(std::make_unique<Parts>()) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) tail_ += ' ';
+    tail_ += words[i];
   }
 }
+
+void LinuxHost::useMouse(bool wanted) { parts_->terminal.useMouse(wanted); }
 
 LinuxHost::~LinuxHost() = default;
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/host_files.h"
@@ -15,7 +16,8 @@ namespace kaven::host {
 
 class LinuxHost {
  public:
-  LinuxHost(int argc, char** argv);
+  // words: the command line after the program's name.
+  explicit LinuxHost(const std::vector<std::string>& words);
   ~LinuxHost();
   LinuxHost(const LinuxHost&) = delete;
   LinuxHost& operator=(const LinuxHost&) = delete;
@@ -23,6 +25,9 @@ class LinuxHost {
   Host& host();
   Processes& processes();
   HostFiles& hostFiles();
+  // Whether kaven's screens ask for mouse reports where the terminal has
+  // them (they do unless told otherwise).
+  void useMouse(bool wanted);
   // The words after the program name, joined with blanks, as DOS gives its
   // command tail.
   const std::string& commandTail() const { return tail_; }

@@ -8,8 +8,12 @@
 #include <cerrno>
 #include <iterator>
 
+#include "host/processes.h"
+
 namespace kaven::host {
 namespace {
+
+static_assert(kInterruptSignal == SIGINT);
 
 // Every signal whose default ends the process, but the faults kaven itself
 // may raise (SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS), which end it at once.
@@ -21,7 +25,7 @@ constexpr int kMostChildren = 64;
 // What the handler reads and writes: only lock-free atomics.  Dispositions
 // belong to the whole process, so there is one set of these too.
 std::atomic<pid_t> g_targets[kMostChildren];
-volatile sig_atomic_t g_interrupted = 0;
+std::atomic<int> g_interrupts{0};  // Interrupts::kFrom... bits
 volatile sig_atomic_t g_ended = 0;
 struct sigaction g_saved[std::size(kMinded)] = {};
 int g_wake[2] = {-1, -1};  // the read end, the end the handler writes
@@ -32,12 +36,30 @@ void Wake() {
   [[maybe_unused]] const ssize_t ignored = ::write(g_wake[1], &byte, 1);
 }
 
-void OnSignal(int sig) {
+// Which way an interrupt came: from the terminal (its interrupt key, sent
+// by the kernel to the whole foreground group) or from a process that sent
+// it to kaven.  One kaven passed on to the process group it shares with its
+// children is no new interrupt.
+int InterruptOrigin(const siginfo_t* info) {
+  if (info == nullptr) return Interrupts::kFromProcess;
+  if (info->si_code == SI_KERNEL) return Interrupts::kFromTerminal;
+  if (info->si_code == SI_USER && info->si_pid == ::getpid()) return 0;
+  return Interrupts::kFromProcess;
+}
+
+// A child that was stopped (Ctrl+Z, SIGSTOP) is continued, so that it takes
+// the signal now rather than SIGKILL after the grace.
+void PassOn(pid_t target, int sig) {
+  ::kill(target, sig);
+  ::kill(target, SIGCONT);
+}
+
+void OnSignal(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   Wake();
   errno = saved;
   if (sig == SIGINT || sig == SIGQUIT) {
-    g_interrupted = 1;
+    g_interrupts.fetch_or(InterruptOrigin(info));
     return;
   }
   // Passed on once: a target may be kaven's own process group, which sends
@@ -46,16 +68,21 @@ void OnSignal(int sig) {
   g_ended = sig;
   if (!first) return;
   for (auto& target : g_targets)
-    if (const pid_t t = target.load(); t != 0) ::kill(t, sig);
+    if (const pid_t t = target.load(); t != 0) PassOn(t, sig);
 }
 
 // A signal ignored when the child started (nohup, a job in the background)
-// stays ignored.
-void Install(int sig, void (*handler)(int), struct sigaction& saved) {
+// stays ignored; SIGCHLD gets its default.
+void Install(int sig, struct sigaction& saved) {
   ::sigaction(sig, nullptr, &saved);
   if (saved.sa_handler == SIG_IGN && sig != SIGCHLD) return;
   struct sigaction action {};
-  action.sa_handler = handler;
+  if (sig == SIGCHLD) {
+    action.sa_handler = SIG_DFL;
+  } else {
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO;
+  }
   sigemptyset(&action.sa_mask);
   for (int s : kMinded) sigaddset(&action.sa_mask, s);
   ::sigaction(sig, &action, nullptr);
@@ -81,11 +108,10 @@ void EndWithSignal(int sig) {
 }
 
 ChildSignals::ChildSignals() {
-  g_interrupted = 0;
+  g_interrupts = 0;
   g_ended = 0;
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-  for (std::size_t i = 0; i < std::size(kMinded); ++i)
-    Install(kMinded[i], kMinded[i] == SIGCHLD ? SIG_DFL : OnSignal, g_saved[i]);
+  for (std::size_t i = 0; i < std::size(kMinded); ++i) Install(kMinded[i], g_saved[i]);
 }
 
 ChildSignals::~ChildSignals() {
@@ -103,7 +129,7 @@ void ChildSignals::watch(int target) {
     if (slot.compare_exchange_strong(empty, target)) break;
   }
   // A signal that came before the child was noted is passed on now.
-  if (g_ended != 0) ::kill(target, g_ended);
+  if (g_ended != 0) PassOn(target, g_ended);
 }
 
 void ChildSignals::forget(int target) {
@@ -113,11 +139,7 @@ void ChildSignals::forget(int target) {
   }
 }
 
-bool ChildSignals::takeInterrupt() {
-  const bool was = g_interrupted != 0;
-  g_interrupted = 0;
-  return was;
-}
+Interrupts ChildSignals::takeInterrupts() { return {g_interrupts.exchange(0)}; }
 
 int ChildSignals::endSignal() const { return g_ended; }
 

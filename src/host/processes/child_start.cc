@@ -63,7 +63,7 @@ struct Descriptors {
                          const Descriptors& fds, volatile int* failure) {
   if (ownGroup) ::setpgid(0, 0);
   if (child.endsWithKaven) {
-    ::prctl(PR_SET_PDEATHSIG, child.killedWithKaven ? SIGKILL : SIGTERM);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
   }
   struct sigaction plain {};

@@ -1,8 +1,6 @@
 #include "host/processes/posix_processes.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,8 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "host/locale_charset.h"
+#include "host/processes/child_start.h"
 #include "host/write_all.h"
 
 namespace kaven::host {
@@ -212,7 +211,9 @@ ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(k));
   }
   if (signals_) {
-    events.interrupted = signals_->takeInterrupt();
+    const Interrupts interrupts = signals_->takeInterrupts();
+    events.interrupted = interrupts.any();
+    if (interrupts.any()) interruptFromProcess_ = interrupts.fromProcess();
     events.endSignal = signals_->endSignal();
   }
   return events;
@@ -242,9 +243,13 @@ bool PosixProcesses::watchDirectory(const std::string& path) {
                                  IN_DELETE | IN_ONLYDIR) >= 0;
 }
 
+// One sent to kaven's own process group comes back to kaven, which takes
+// it for no new interrupt.
 void PosixProcesses::passInterrupt(int id) {
-  if (const Child* child = find(id); child != nullptr && child->ownGroup)
-    ::kill(-child->pid, SIGINT);
+  const Child* child = find(id);
+  if (child == nullptr) return;
+  if (child->ownGroup) ::kill(-child->pid, SIGINT);
+  else if (interruptFromProcess_ && child->endTarget != 0) ::kill(child->endTarget, SIGINT);
 }
 
 std::chrono::steady_clock::time_point PosixProcesses::now() {
@@ -257,13 +262,7 @@ std::optional<std::string> PosixProcesses::environmentValue(std::string_view nam
   return std::string(value);
 }
 
-bool PosixProcesses::localeIsUtf8() {
-  locale_t here = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (here == static_cast<locale_t>(0)) return false;
-  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, here), "UTF-8") == 0;
-  ::freelocale(here);
-  return utf8;
-}
+bool PosixProcesses::localeIsUtf8() { return LocaleIsUtf8(); }
 
 void PosixProcesses::writeStandardOutput(std::string_view bytes) {
   std::fflush(stdout);  // what kaven wrote through the C library comes first

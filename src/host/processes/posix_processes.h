@@ -59,6 +59,9 @@ class PosixProcesses : public Processes {
   int filesFd_ = -1;               // the inotify descriptor of watchDirectory
   int depth_ = 0;
   int next_ = 0;
+  // The last interrupt came from a process, not the terminal: it reached
+  // no child.
+  bool interruptFromProcess_ = false;
 };
 
 }  // namespace kaven::host

@@ -181,7 +181,7 @@ std::int16_t Ss3Key(int modifier, unsigned char f) {
 bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 void Deliver(TerminalInputs& out, std::int16_t code) {
-  if (code != 0) out.push_back(TerminalInput::OfKey(code));
+  if (code != 0) out.push_back(Input::OfKey(code));
 }
 
 using Mouse = MouseEvent;
@@ -362,7 +362,7 @@ std::size_t KeyDecoder::decodeCsi(bool final, TerminalInputs& out) {
   const std::string_view params = std::string_view(held_).substr(2, j - 2);
   if (params.starts_with('<') && (at(j) == 'M' || at(j) == 'm')) {
     Mouse m;
-    if (SgrMouse(params.substr(1), at(j) == 'm', m)) out.push_back(TerminalInput::OfMouse(m));
+    if (SgrMouse(params.substr(1), at(j) == 'm', m)) out.push_back(Input::OfMouse(m));
   } else {
     Deliver(out, CsiKey(params, at(j)));
   }
@@ -383,7 +383,7 @@ std::size_t KeyDecoder::decodeX10Mouse(bool final, TerminalInputs& out) {
   m.column = number(4);
   m.row = number(5);
   if (m.column >= 1 && m.row >= 1 && MouseOfCode(number(3), false, m))
-    out.push_back(TerminalInput::OfMouse(m));
+    out.push_back(Input::OfMouse(m));
   return kLength;
 }
 

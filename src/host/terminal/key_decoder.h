@@ -11,37 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/key_source.h"
+
 namespace kaven::host {
 
-// A button or the wheel of the mouse, at a cell of the terminal.  Reports
-// of movement and of buttons beyond the third are not taken; a double click
-// is two presses, told apart by whoever keeps the time.
-struct MouseEvent {
-  enum class Action : std::uint8_t { Press, Release, WheelUp, WheelDown };
-  enum class Button : std::uint8_t { None, Left, Middle, Right };
-  Action action = Action::Press;
-  // None for the wheel, and for a release in the older form, which does not
-  // say which button went up.
-  Button button = Button::None;
-  // Counted from 1 as kaven counts cells: row 1 is the top, column 1 the
-  // left; beyond the 80 x 25 page where the terminal is larger.
-  int row = 1, column = 1;
-  // The keys held down with it.
-  bool shift = false, alt = false, ctrl = false;
-  bool operator==(const MouseEvent&) const = default;
-};
-
-// One thing the terminal sent: a key, or what the mouse did.
-struct TerminalInput {
-  std::int16_t key = 0;  // the DOS key code; 0 for a mouse report
-  MouseEvent mouse;      // the report, when key is 0
-
-  static TerminalInput OfKey(std::int16_t code) { return {code, {}}; }
-  static TerminalInput OfMouse(const MouseEvent& report) { return {0, report}; }
-  bool isMouse() const { return key == 0; }
-  bool operator==(const TerminalInput&) const = default;
-};
-using TerminalInputs = std::deque<TerminalInput>;
+// What the decoder gives, in the order the terminal sent it.
+using TerminalInputs = std::deque<Input>;
 
 class KeyDecoder {
  public:

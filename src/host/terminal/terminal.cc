@@ -2,8 +2,6 @@
 #include "host/write_all.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,12 +14,25 @@
 #include <cstring>
 #include <optional>
 
+#include "host/locale_charset.h"
 #include "host/files/temporary_files.h"
+#include "host/terminal/terminal_output.h"
 
 namespace kaven::host {
 namespace {
 
 constexpr int kOutputFd = 1;
+
+// The attribute of a cleared screen: light grey on black.
+constexpr std::uint8_t kClearedAttr = 0x07;
+
+// xterm's stack of window titles (and icon names).
+constexpr std::string_view kPushTitle = "\033[22;0t";
+constexpr std::string_view kPopTitle = "\033[23;0t";
+
+// Button presses and releases, and the wheel (1000), in the SGR form (1006).
+constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
+constexpr std::string_view kMouseOff = "\033[?1006l\033[?1000l";
 
 // The signals whose default action ends the process, every one of them;
 // each restores the terminal first and then takes its default course.
@@ -40,10 +51,13 @@ struct Emergency {
   volatile sig_atomic_t onAltScreen = 0;  // the normal screen must be put back
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
-  volatile sig_atomic_t wakes = 0;  // how often a handler woke the pipe
-  sig_atomic_t drained = 0;         // the wakes the main line has drained
-  char leave[512] = {};  // attributes, cursor, normal screen
+  volatile sig_atomic_t wakes = 0;   // how often a handler woke the pipe
+  sig_atomic_t drained = 0;          // the wakes the main line has drained
+  volatile sig_atomic_t titled = 0;  // kaven's title shows: the former one must come back
+  char leave[512] = {};              // mouse reports off, attributes, cursor, normal screen
   std::size_t leaveLength = 0;
+  char titleBack[64] = {};  // the title cleared, the former one taken from the stack
+  std::size_t titleBackLength = 0;
   std::size_t releaseLength = 0;  // the part before the normal screen
   struct termios shell = {};
   bool haveShell = false;
@@ -56,6 +70,8 @@ Emergency g;
 
 // Async-signal-safe: the terminal as the shell had it.
 void RestoreForShell() {
+  if (g.titled) WriteAll(kOutputFd, std::string_view(g.titleBack, g.titleBackLength));
+  g.titled = 0;
   if (g.onAltScreen || g.rawModes)
     WriteAll(kOutputFd, std::string_view(g.leave, g.onAltScreen ? g.leaveLength : g.releaseLength));
   if (g.rawModes && g.haveShell) tcsetattr(g.ttyFd, TCSANOW, &g.shell);
@@ -152,14 +168,15 @@ class SignalBlock {
   sigset_t old_;
 };
 
-bool LocaleIsUtf8() {
-  const locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return false;
-  const char* codeset = nl_langinfo_l(CODESET, loc);
-  const bool utf8 = codeset != nullptr &&
-                    (std::strcmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-  freelocale(loc);
-  return utf8;
+// What leaves kaven's full screen for the shell's: the normal screen back,
+// or, on a terminal without an alternate screen, a clear, so that the
+// shell's prompt does not land inside kaven's screen.
+bool HasAlternateScreen(const TerminalCaps& caps) {
+  return !caps.smcup.empty() && !caps.rmcup.empty();
+}
+
+std::string LeaveOwnScreen(const TerminalCaps& caps) {
+  return HasAlternateScreen(caps) ? caps.rmcup : caps.clear;
 }
 
 }  // namespace
@@ -174,12 +191,15 @@ Terminal::Terminal() {
   renderer_ = std::make_unique<TerminalRenderer>(
       caps_, MakeGlyphTable(utf8_, alternateSet ? caps_.acsc : std::string()));
 
+  mouseAvailable_ = ReportsMouse(term != nullptr ? term : "", caps_);
+
   g.ttyFd = ttyFd_;
   g.haveShell = ttyFd_ >= 0 && tcgetattr(ttyFd_, &g.shell) == 0;
-  const std::string leave = renderer_->releaseBytes() + caps_.rmcup;
-  g.leaveLength = std::min(leave.size(), sizeof g.leave);
-  g.releaseLength = std::min(renderer_->releaseBytes().size(), g.leaveLength);
-  std::memcpy(g.leave, leave.data(), g.leaveLength);
+  armEmergency();
+  const std::string titleBack =
+      caps_.tsl + caps_.fsl + std::string(caps_.titleStack ? kPopTitle : std::string_view());
+  g.titleBackLength = std::min(titleBack.size(), sizeof g.titleBack);
+  std::memcpy(g.titleBack, titleBack.data(), g.titleBackLength);
 
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -197,6 +217,7 @@ Terminal::Terminal() {
 }
 
 Terminal::~Terminal() {
+  restoreTitle();
   if (fullScreen_) leaveFullScreen();
   flush();
   std::size_t i = 0;
@@ -208,6 +229,29 @@ Terminal::~Terminal() {
 }
 
 int Terminal::wakeFd() const { return g.wakeRead; }
+
+void Terminal::armEmergency() {
+  SignalBlock block;
+  const bool mouse = mouseAvailable_ && mouseWanted_;
+  const std::string release = std::string(mouse ? kMouseOff : "") + renderer_->releaseBytes();
+  const std::string leave = release + LeaveOwnScreen(caps_);
+  g.leaveLength = std::min(leave.size(), sizeof g.leave);
+  g.releaseLength = std::min(release.size(), g.leaveLength);
+  std::memcpy(g.leave, leave.data(), g.leaveLength);
+}
+
+void Terminal::useMouse(bool wanted) {
+  mouseWanted_ = wanted;
+  armEmergency();
+  updateMouse();
+  flush();
+}
+
+void Terminal::updateMouse() {
+  const bool on = mouseAvailable_ && mouseWanted_ && fullScreen_ && !released_ && !shellScreen_;
+  if (on != mouseOn_) send(on ? kMouseOn : kMouseOff);
+  mouseOn_ = on;
+}
 
 void Terminal::flush() {
   if (buffer_.empty()) return;
@@ -227,7 +271,9 @@ void Terminal::flush() {
       struct pollfd out = {kOutputFd, POLLOUT, 0};
       if (poll(&out, 1, 1000) <= 0) break;
     } else {
-      break;  // the terminal is gone; nothing can be shown any more
+      // The output is full or gone; nothing can be shown any more.
+      writeFailed_ = true;
+      break;
     }
   }
   buffer_.clear();
@@ -272,21 +318,23 @@ void Terminal::enterFullScreen() {
   clearScreen();
   fullScreen_ = true;
   released_ = false;
+  updateMouse();
   flush();
 }
 
 void Terminal::leaveFullScreen() {
   SignalBlock block;
+  fullScreen_ = false;
+  updateMouse();
   std::string bytes;
   renderer_->release(bytes);
   send(bytes);
   // Leaving from the shell's screen keeps what the build wrote there, and
   // the cursor where the last tool left it.
-  if (!shellScreen_) send(caps_.rmcup);
+  if (!shellScreen_) send(LeaveOwnScreen(caps_));
   flush();
   g.onAltScreen = 0;
   setShellModes();
-  fullScreen_ = false;
   released_ = false;
   shellScreen_ = false;
 }
@@ -295,17 +343,24 @@ void Terminal::scrollShellScreen() {
   if (!fullScreen_) return;
   SignalBlock block;
   send(caps_.sgr0);
+  // Without an alternate screen the first of a build's screens takes the
+  // place of kaven's own, which is painted over rather than kept.
+  const bool keep = shellScreen_ || HasAlternateScreen(caps_);
   if (!shellScreen_) {
     send(caps_.rmcup);
     g.onAltScreen = 0;
     shellScreen_ = true;
+    updateMouse();
   }
-  // A line feed on the last row for every row of the screen moves all it
-  // shows up into the scrollback.
-  send(ExpandCap(caps_.cup, rows_ - 1, 0));
-  send(std::string(static_cast<std::size_t>(rows_), '\n'));
-  send(ExpandCap(caps_.cup, 0, 0));
-  renderer_->cleared();
+  // As many line feeds as the screen has rows, from where the cursor stands
+  // (where kaven, the last tool or the shell left it), move the rows down
+  // to the cursor's up into the scrollback and none of the blank ones below
+  // it, so that the scrollback reads as the output did.
+  if (keep) send(std::string(static_cast<std::size_t>(rows_), '\n'));
+  renderer_->forget();
+  std::string blanks;
+  renderer_->blankRows(0, rows_ - 1, kClearedAttr, blanks);
+  send(blanks);
   flush();
 }
 
@@ -316,6 +371,9 @@ void Terminal::scrollShellScreenUp() {
   send(ExpandCap(caps_.cup, rows_ - 1, 0));
   send("\n");
   renderer_->scrolledUp();
+  std::string blanks;
+  renderer_->blankRows(rows_ - 1, rows_ - 1, kClearedAttr, blanks);
+  send(blanks);
   flush();
 }
 
@@ -331,6 +389,7 @@ void Terminal::returnToAlternateScreen(int goOnRow) {
   send(caps_.smcup);
   g.onAltScreen = 1;
   shellScreen_ = false;
+  updateMouse();
   clearScreen();
   flush();
 }
@@ -338,12 +397,14 @@ void Terminal::returnToAlternateScreen(int goOnRow) {
 void Terminal::release() {
   if (!fullScreen_ || released_) return;
   SignalBlock block;
+  released_ = true;
+  updateMouse();
   std::string bytes;
-  renderer_->handOver(bytes);
+  // A tool writes on a build's screen in the colours of its cleared cells.
+  renderer_->handOver(bytes, shellScreen_ ? kClearedAttr : -1);
   send(bytes);
   flush();
   setShellModes();
-  released_ = true;
 }
 
 // Any child may have left the alternate screen on its way out (an editor
@@ -358,6 +419,7 @@ void Terminal::reclaim() {
   // What the child may have changed is unknown since the hand-over.
   if (!shellScreen_) send(caps_.smcup);
   released_ = false;
+  updateMouse();
   readSize();
   flush();
 }
@@ -366,6 +428,23 @@ void Terminal::clearScreen() {
   send(caps_.sgr0);
   send(caps_.clear);
   renderer_->cleared();
+}
+
+void Terminal::setTitle(std::string_view text) {
+  if (caps_.tsl.empty() || !outputIsTty_) return;
+  SignalBlock block;
+  if (!g.titled && caps_.titleStack) send(kPushTitle);
+  g.titled = 1;
+  send(caps_.tsl + TitleText(text, utf8_) + caps_.fsl);
+  flush();
+}
+
+void Terminal::restoreTitle() {
+  if (!g.titled) return;
+  SignalBlock block;
+  send(std::string_view(g.titleBack, g.titleBackLength));
+  flush();
+  g.titled = 0;
 }
 
 void Terminal::suspend() {
@@ -398,6 +477,9 @@ unsigned Terminal::takeEvents() {
       send(caps_.smcup);
       g.onAltScreen = 1;
     }
+    // The stop turned the reports off with the rest of kaven's modes.
+    mouseOn_ = false;
+    updateMouse();
     renderer_->forget();
   }
   if (events) readSize();

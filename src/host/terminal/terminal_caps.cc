@@ -38,6 +38,31 @@ std::string Str(const char* name) {
   return WithoutPadding(s);
 }
 
+// Names of terminals that take xterm's title control, and of those among
+// them that keep its stack of titles.
+constexpr std::string_view kTitleTerminals[] = {"xterm",     "rxvt",  "screen", "tmux",
+                                                "alacritty", "kitty", "foot",   "wezterm",
+                                                "konsole",   "gnome", "vte"};
+constexpr std::string_view kTitleStackTerminals[] = {"xterm", "screen", "tmux"};
+
+template <std::size_t N>
+bool NameBeginsWithOneOf(std::string_view term, const std::string_view (&names)[N]) {
+  for (std::string_view name : names)
+    if (term.starts_with(name)) return true;
+  return false;
+}
+
+void TakeTitle(std::string_view term, TerminalCaps& c) {
+  const bool xtermLike = tigetflag(const_cast<char*>("XT")) > 0;
+  if (c.tsl.empty() || c.fsl.empty()) {
+    c.tsl = Str("TS");
+    c.fsl = "\007";
+  }
+  if (c.tsl.empty() && (xtermLike || NameBeginsWithOneOf(term, kTitleTerminals))) c.tsl = "\033]0;";
+  if (c.tsl.empty()) c.fsl.clear();
+  c.titleStack = !c.tsl.empty() && (xtermLike || NameBeginsWithOneOf(term, kTitleStackTerminals));
+}
+
 struct KeyCap {
   const char* name;
   std::int16_t code;
@@ -72,6 +97,8 @@ TerminalCaps AnsiCaps() {
   c.smcup = "\033[?1049h";
   c.rmcup = "\033[?1049l";
   c.bel = "\a";
+  c.sc = "\0337";
+  c.rc = "\0338";
   c.colors = 16;
   return c;
 }
@@ -102,8 +129,14 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   c.rmcup = Str("rmcup");
   c.bel = Str("bel");
   c.acsc = Str("acsc");
+  c.sc = Str("sc");
+  c.rc = Str("rc");
+  c.tsl = Str("tsl");
+  c.fsl = Str("fsl");
+  TakeTitle(term, c);
   const int colors = tigetnum(const_cast<char*>("colors"));
   c.colors = colors > 0 && !c.setaf.empty() && !c.setab.empty() ? colors : 0;
+  c.sgrMouse = !Str("XM").empty() || Str("kmous") == "\033[<";
   c.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   c.eatNewline = tigetflag(const_cast<char*>("xenl")) > 0;
   for (const KeyCap& k : kKeyCaps) {
@@ -115,6 +148,19 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   if (c.cup.empty()) return false;
   caps = std::move(c);
   return true;
+}
+
+bool ReportsMouse(std::string_view term, const TerminalCaps& caps) {
+  if (caps.sgrMouse) return true;
+  static constexpr std::string_view kFamilies[] = {
+      "xterm",   "tmux", "screen", "vte",    "gnome",        "konsole", "kitty",
+      "foot", "alacritty", "wezterm", "st", "stterm", "rxvt-unicode",
+  };
+  for (const std::string_view family : kFamilies)
+    if (term.starts_with(family) &&
+        (term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.'))
+      return true;
+  return false;
 }
 
 std::string ExpandCap(const std::string& cap, int p1, int p2) {

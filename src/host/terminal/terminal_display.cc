@@ -1,9 +1,46 @@
 #include "host/terminal/terminal_display.h"
 
 namespace kaven::host {
+namespace {
+
+std::string Size(int cols, int rows) { return std::to_string(cols) + " x " + std::to_string(rows); }
+
+// The words of text, a size kept in one piece, each line filled with as
+// many as fit in width (a word wider than that gets a line of its own).
+void Wrap(std::string_view text, int width, std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string word(text.substr(at, end - at));
+    if (!words.empty() && (word == "x" || words.back().ends_with(" x"))) words.back() += " " + word;
+    else words.push_back(word);
+    at = end + 1;
+  }
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string> NoticeLines(VideoMode need, int cols, int rows) {
+  std::vector<std::string> lines;
+  Wrap("kaven needs a terminal of at least " + Size(need.cols, need.rows) + ";", cols, lines);
+  Wrap("this one is " + Size(cols, rows) + ".", cols, lines);
+  Wrap("Esc, Ctrl+C or q ends kaven.", cols, lines);
+  return lines;
+}
 
 void TerminalDisplay::setMode(VideoMode mode, bool fullScreen) {
   mode_ = mode;
+  childCursor_ = false;
   if (fullScreen) {
     if (!t_.fullScreen()) t_.enterFullScreen();
     noticeShown_ = false;
@@ -38,10 +75,28 @@ void TerminalDisplay::present(TextPage& page) {
     t_.clearScreen();
     page.damageAll();
   }
+  const bool keepCursor = keepsChildCursor(page);
   last_ = page;
   haveLast_ = true;
-  draw(page);
+  draw(page, keepCursor);
   page.clean();
+}
+
+void TerminalDisplay::releaseForChild() {
+  handedRow_ = last_.cursorRow;
+  handedCol_ = last_.cursorCol;
+  t_.release();
+}
+
+void TerminalDisplay::reclaimAfterChild() {
+  t_.reclaim();
+  childCursor_ = t_.onShellScreen();
+}
+
+bool TerminalDisplay::keepsChildCursor(const TextPage& page) {
+  childCursor_ = childCursor_ && t_.onShellScreen() && page.cursorRow == handedRow_ &&
+                 page.cursorCol == handedCol_;
+  return childCursor_;
 }
 
 void TerminalDisplay::serviceEvents() {
@@ -60,6 +115,7 @@ bool TerminalDisplay::unchangedSinceLast(const TextPage& page) const {
 
 void TerminalDisplay::useShellScreen() {
   t_.scrollShellScreen();
+  childCursor_ = false;
   last_.reset(mode_.cols, mode_.rows);
   haveLast_ = false;
 }
@@ -77,12 +133,13 @@ void TerminalDisplay::returnToOwnScreen() {
   repaint_ = true;
 }
 
-void TerminalDisplay::draw(TextPage& page) {
+void TerminalDisplay::draw(TextPage& page, bool keepCursor) {
   if (tooSmall() && !t_.onShellScreen()) {
     if (!noticeShown_) showNotice();
   } else {
     bytes_.clear();
-    t_.renderer().render(page, bytes_);
+    if (keepCursor) t_.renderer().renderKeepingCursor(page, bytes_);
+    else t_.renderer().render(page, bytes_);
     t_.send(bytes_);
   }
   t_.flush();
@@ -91,9 +148,9 @@ void TerminalDisplay::draw(TextPage& page) {
 void TerminalDisplay::showNotice() {
   t_.clearScreen();
   t_.send(t_.caps().civis);
-  t_.send("kaven needs a terminal of at least " + std::to_string(mode_.cols) + " x " +
-          std::to_string(mode_.rows) + "; this one is " + std::to_string(t_.cols()) + " x " +
-          std::to_string(t_.rows()));
+  int row = 0;
+  for (const std::string& line : NoticeLines(mode_, t_.cols(), t_.rows()))
+    t_.send(ExpandCap(t_.caps().cup, row++, 0) + line);
   t_.renderer().forget();
   noticeShown_ = true;
 }

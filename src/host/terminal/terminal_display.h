@@ -2,11 +2,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/display.h"
 #include "host/terminal/terminal.h"
 
 namespace kaven::host {
+
+// The notice of a terminal of cols x rows, too small for a page of need:
+// its lines, each broken at blanks to fit cols (a size such as "80 x 25"
+// stays whole), the last one telling how to end kaven from there.
+std::vector<std::string> NoticeLines(VideoMode need, int cols, int rows);
 
 class TerminalDisplay : public Display {
  public:
@@ -17,12 +23,14 @@ class TerminalDisplay : public Display {
   void setMode(VideoMode mode, bool fullScreen) override;
   void present(TextPage& page) override;
   void clearShellScreen() override;
-  void releaseForChild() override { t_.release(); }
-  void reclaimAfterChild() override { t_.reclaim(); }
+  void releaseForChild() override;
+  void reclaimAfterChild() override;
   bool hasTerminal() const override { return t_.inputIsTerminal() && t_.outputIsTerminal(); }
   void useShellScreen() override;
   void pushTopRowIntoScrollback() override;
   void returnToOwnScreen() override;
+  void showTitle(std::string_view text) override { t_.setTitle(text); }
+  void restoreTitle() override { t_.restoreTitle(); }
 
   // Takes in the terminal's events while kaven waits: after a resize, or a
   // resume into the full screen, the last page is drawn again.
@@ -35,7 +43,8 @@ class TerminalDisplay : public Display {
   bool tooSmall() const { return t_.cols() < mode_.cols || t_.rows() < mode_.rows; }
   bool unchangedSinceLast(const TextPage& page) const;
   void noteEvents(unsigned events);
-  void draw(TextPage& page);
+  bool keepsChildCursor(const TextPage& page);
+  void draw(TextPage& page, bool keepCursor);
   void showNotice();
 
   Terminal& t_;
@@ -44,6 +53,11 @@ class TerminalDisplay : public Display {
   bool haveLast_ = false;
   bool repaint_ = false;
   bool noticeShown_ = false;
+  // A child on the shell's screen left the cursor where its output ended;
+  // it stays there until kaven moves the page's cursor from where it was
+  // when the child started.
+  bool childCursor_ = false;
+  int handedRow_ = 0, handedCol_ = 0;
   std::string bytes_;
 };
 

@@ -21,6 +21,11 @@ constexpr int kMaxReads = 16;
 constexpr std::chrono::milliseconds kDefaultEscWait{40};
 constexpr long kLongestEscWait = 60000;
 
+// The keys that end kaven from behind the notice of a terminal too small.
+bool EndsFromNotice(std::int16_t code) {
+  return code == key::kEsc || code == key::kCtrlC || code == 'q' || code == 'Q';
+}
+
 }  // namespace
 
 std::chrono::milliseconds EscWait(const char* escDelay) {
@@ -35,12 +40,11 @@ std::chrono::milliseconds EscWait(const char* escDelay) {
 
 void RouteKeys(TerminalInputs& decoded, TypeAhead& buffer, const KeyRoute& route) {
   while (!decoded.empty()) {
-    const TerminalInput input = decoded.front();
+    const Input input = decoded.front();
     decoded.pop_front();
-    if (input.isMouse()) continue;
-    const std::int16_t code = input.key;
-    if (code == key::kCtrlZ && route.holdsTerminal) route.suspend();
-    else if (!route.noticeShown) buffer.push_back(code);
+    if (input.key == key::kCtrlZ && route.holdsTerminal) route.suspend();
+    else if (!route.noticeShown) buffer.push_back(input);
+    else if (EndsFromNotice(input.key)) throw EndRequested{};
   }
 }
 
@@ -95,7 +99,7 @@ void TerminalKeys::wait(TypeAhead& buffer) {
     if (ended_) {
       // Esc backs out of every screen, so kaven ends instead of waiting
       // for keys that cannot come.
-      buffer.push_back(27);
+      buffer.push_back(Input::OfKey(key::kEsc));
       return;
     }
     int timeout = -1;

@@ -16,10 +16,11 @@ namespace kaven::host {
 // 60000), or 40 ms when it is unset or not a number.
 std::chrono::milliseconds EscWait(const char* escDelay);
 
-// Hands the decoded keys on to the buffer.  Ctrl+Z, while kaven holds the
+// Hands the decoded keys and mouse reports on to the buffer.  Ctrl+Z, while kaven holds the
 // terminal, stops kaven (suspend) instead; behind the notice of a terminal
-// too small every other key is read and dropped, since nothing it would do
-// could be seen.  Mouse reports are dropped: no screen takes them yet.
+// too small Esc, Ctrl+C and q (or Q) end kaven (EndRequested), and every
+// other key is read and dropped, since nothing it would do could be seen,
+// and so is every mouse report.
 struct KeyRoute {
   bool holdsTerminal = false;
   bool noticeShown = false;

@@ -21,16 +21,40 @@ std::string HostLineEnds(std::string_view text, bool raw);
 // control sequence.
 std::string TerminalText(std::string_view text, bool utf8);
 
+// Where standard output goes: a terminal or not, a UTF-8 locale or not,
+// the terminal's raw mode in force or not.
+struct OutputTarget {
+  bool terminal = false;
+  bool utf8 = false;
+  bool raw = false;
+};
+
+// What a child wrote, as standard output at target gets it (see
+// TextOutput::writeChildOutput).
+std::string ChildOutputBytes(std::string_view text, ChildText kind, const OutputTarget& target);
+
+// Text for the terminal's title: every byte a character as TerminalText
+// shows it, none of them acting, so that no byte of a module's name can end
+// the title or become a control sequence.
+std::string TitleText(std::string_view text, bool utf8);
+
 // Text to standard output (a terminal, a file or a pipe), with host line
-// ends; a file or a pipe gets the bytes as they are.
+// ends.  A terminal shows program text as code page 437, the PC console's
+// characters, so that no byte of a name or a message can become a control
+// sequence; a file or a pipe gets its bytes as they are.
 class TerminalOutput : public TextOutput {
  public:
   explicit TerminalOutput(Terminal& terminal) : t_(terminal) {}
   void write(std::string_view text) override;
+  void writeChildOutput(std::string_view text, ChildText kind) override;
   bool isTerminal() const override { return t_.outputIsTerminal(); }
   void writeError(std::string_view line) override;
+  bool failed() const override { return t_.writeFailed(); }
 
  private:
+  OutputTarget target() const;
+  void send(const std::string& bytes);
+
   Terminal& t_;
 };
 

@@ -103,6 +103,46 @@ int TerminalRenderer::shownCell(int index) const {
 }
 
 void TerminalRenderer::render(const TextPage& page, std::string& out) {
+  drawDamaged(page, out);
+  placeCursor(page, out);
+}
+
+void TerminalRenderer::renderKeepingCursor(const TextPage& page, std::string& out) {
+  if (caps_.sc.empty() || caps_.rc.empty()) {
+    render(page, out);
+    return;
+  }
+  out += caps_.sc;
+  drawDamaged(page, out);
+  out += caps_.rc;
+  // The restore also brings back the colours and the character set of the
+  // save, and the place is the terminal's: none of them is known.
+  attr_ = -1;
+  alternate_ = -1;
+  posKnown_ = false;
+  shapeCursor(page, out);
+}
+
+void TerminalRenderer::blankRows(int first, int last, std::uint8_t attr, std::string& out) {
+  const int pageRows = pageCols_ > 0 ? static_cast<int>(shown_.size()) / pageCols_ : 0;
+  for (int r = std::max(first, 0); r <= std::min(last, rows_ - 1); ++r) {
+    out += ExpandCap(caps_.cup, r, 0);
+    setAttr(attr, out);
+    if (usesAlternate_) setAlternate(false, out);
+    // Without the delayed wrap, the last cell of the screen would scroll it.
+    const bool lastCellScrolls = caps_.autoMargins && !caps_.eatNewline && r == rows_ - 1;
+    out.append(static_cast<std::size_t>(cols_ - (lastCellScrolls ? 1 : 0)), ' ');
+    for (int c = 0; r < pageRows && c < std::min(cols_, pageCols_); ++c)
+      shown_[static_cast<std::size_t>(r * pageCols_ + c)] =
+          lastCellScrolls && c == cols_ - 1 ? kUnknown : attr << 8 | 0x20;
+  }
+  out += ExpandCap(caps_.cup, std::max(first, 0), 0);
+  posKnown_ = true;
+  row_ = std::max(first, 0);
+  col_ = 0;
+}
+
+void TerminalRenderer::drawDamaged(const TextPage& page, std::string& out) {
   if (page.cols != pageCols_ || static_cast<int>(shown_.size()) != page.size()) {
     pageCols_ = page.cols;
     shown_.assign(static_cast<std::size_t>(page.size()), kUnknown);
@@ -114,7 +154,6 @@ void TerminalRenderer::render(const TextPage& page, std::string& out) {
     const int hi = std::min(cols - 1, page.dirtyHi[r]);
     for (int c = std::max(0, page.dirtyLo[r]); c <= hi; ++c) drawCell(page, r, c, out);
   }
-  placeCursor(page, out);
 }
 
 void TerminalRenderer::drawCell(const TextPage& page, int row, int col, std::string& out) {
@@ -222,6 +261,15 @@ void TerminalRenderer::setAlternate(bool on, std::string& out) {
 }
 
 void TerminalRenderer::placeCursor(const TextPage& page, std::string& out) {
+  if (!page.cursorHidden()) {
+    const int last = std::max(0, std::min(page.rows, rows_) - 1);
+    const int right = std::max(0, std::min(page.cols, cols_) - 1);
+    moveTo(std::clamp(page.cursorRow - 1, 0, last), std::clamp(page.cursorCol - 1, 0, right), out);
+  }
+  shapeCursor(page, out);
+}
+
+void TerminalRenderer::shapeCursor(const TextPage& page, std::string& out) {
   if (page.cursorHidden()) {
     if (visible_ != 0 && !caps_.civis.empty()) {
       out += caps_.civis;
@@ -229,9 +277,6 @@ void TerminalRenderer::placeCursor(const TextPage& page, std::string& out) {
     }
     return;
   }
-  const int row = std::clamp(page.cursorRow - 1, 0, std::max(0, std::min(page.rows, rows_) - 1));
-  const int col = std::clamp(page.cursorCol - 1, 0, std::max(0, std::min(page.cols, cols_) - 1));
-  moveTo(row, col, out);
   const int block = page.cursorEnd - (page.cursorStart & 0x1F) >= 4 ? 1 : 0;
   if (visible_ != 1) {
     out += caps_.cnorm;
@@ -254,8 +299,11 @@ void TerminalRenderer::release(std::string& out) {
 
 // Nothing kaven drew since the last child's end gives the next child the
 // attributes that child left, as one DOS program leaves them to the next.
-void TerminalRenderer::handOver(std::string& out) {
-  if (attr_ != kOwnAttr && attr_ != kChildsAttr) out += caps_.sgr0;
+void TerminalRenderer::handOver(std::string& out, int childAttr) {
+  if (attr_ != kChildsAttr) {
+    if (childAttr >= 0) setAttr(static_cast<std::uint8_t>(childAttr), out);
+    else if (attr_ != kOwnAttr) out += caps_.sgr0;
+  }
   if (usesAlternate_ && alternate_ == 1) out += caps_.rmacs;
   if (visible_ != 1) {
     out += caps_.cnorm;

@@ -35,15 +35,28 @@ class TerminalRenderer {
   // Appends the bytes that bring the damaged cells of the page and the
   // cursor onto the terminal.  The page itself is left as it is.
   void render(const TextPage& page, std::string& out);
+  // The same, but the cursor stays where it stands on the terminal (a
+  // child's output ended there) and only takes the page's shape; without
+  // a way to save and restore its place, as render.
+  void renderKeepingCursor(const TextPage& page, std::string& out);
+  // Appends the bytes that make rows first to last (from 0) of the terminal
+  // blanks in attr over its whole width, and leaves the cursor at the start
+  // of row first.  No clear: a terminal may push what a clear erases into
+  // its scrollback.
+  void blankRows(int first, int last, std::uint8_t attr, std::string& out);
+  // Appends the bytes that set the colours of attr, for text that others
+  // write.
+  void useAttr(std::uint8_t attr, std::string& out) { setAttr(attr, out); }
   // Appends the bytes that give the terminal its own attributes and a
   // visible cursor of the user's shape back; afterwards nothing is known.
   void release(std::string& out);
-  // Appends the bytes that hand the terminal to a child: its own
-  // attributes and a visible cursor, of the shape kaven showed (as a DOS
-  // program inherits the BIOS cursor).  Afterwards nothing is known of what
-  // the terminal shows, where its cursor is or which colours are set; its
-  // visibility and shape are taken to be as the child got them.
-  void handOver(std::string& out);
+  // Appends the bytes that hand the terminal to a child: the PC attribute
+  // childAttr (else the terminal's own attributes) and a visible cursor, of
+  // the shape kaven showed (as a DOS program inherits the BIOS cursor).
+  // Afterwards nothing is known of what the terminal shows, where its
+  // cursor is or which colours are set; its visibility and shape are taken
+  // to be as the child got them.
+  void handOver(std::string& out, int childAttr = -1);
   // The same bytes, for any state: to leave in a hurry.
   std::string releaseBytes() const;
 
@@ -64,9 +77,11 @@ class TerminalRenderer {
   bool canRewrite(int row, int from, int to) const;
   void setAttr(std::uint8_t attr, std::string& out);
   void setAlternate(bool on, std::string& out);
+  void drawDamaged(const TextPage& page, std::string& out);
   void placeCursor(const TextPage& page, std::string& out);
   // What a child or a clear may change: the cells, position and colours.
   void forgetCells();
+  void shapeCursor(const TextPage& page, std::string& out);
   bool looksSame(std::uint16_t a, std::uint16_t b) const;
 
   TerminalCaps caps_;

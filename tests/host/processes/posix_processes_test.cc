@@ -24,7 +24,6 @@ using std::chrono::milliseconds;
 
 ChildStart Shell(const std::string& script) { return {"/bin/sh", {"-c", script}}; }
 
-void EndsWithKaven(bool killed);
 
 // Waits for every child started to end; the output each wrote into its pipe.
 std::map<int, std::string> WaitForAll(PosixProcesses& processes, int children,
@@ -75,15 +74,41 @@ TEST(PosixProcesses, PipedOutputComesWithEachChildAndBeforeItsEnd) {
   EXPECT_EQ(processes.start({"/nonexistent/program", {}}), -1);
 }
 
-// A child told to end with kaven gets SIGTERM when kaven is gone without
-// passing anything on (SIGKILL).
-// Also one that takes no SIGTERM (it ignores it, or it is stopped) is gone
-// when it is killed with kaven.
+// A child told to end with kaven ends when kaven is gone without passing
+// anything on (SIGKILL), also one that ignores SIGTERM.
 TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
-  for (const bool killed : {false, true}) {
-    SCOPED_TRACE(killed ? "killed with kaven" : "ends with kaven");
-    EndsWithKaven(killed);
+  test::TempDir dir;
+  const std::string pidFile = (dir.path() / "pid").string();
+  const pid_t kaven = fork();
+  if (kaven == 0) {
+    PosixProcesses processes;
+    processes.beginChildren();
+    ChildStart child = Shell("trap '' TERM; echo $$ > '" + pidFile + "'; exec sleep 60");
+    child.endsWithKaven = true;
+    if (processes.start(child) < 0) _exit(1);
+    for (int tries = 0; tries < 500 && dir.read("pid").empty(); ++tries)
+      std::this_thread::sleep_for(milliseconds(10));
+    kill(getpid(), SIGKILL);
   }
+  int status = 0;
+  while (waitpid(kaven, &status, 0) < 0) {
+  }
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const pid_t child = std::stoi(dir.read("pid"));
+  // Gone, or ended and not yet reaped by whoever adopted it.
+  const auto ended = [child] {
+    if (kill(child, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z";
+  };
+  bool gone = false;
+  for (int tries = 0; tries < 1000 && !gone; ++tries) {
+    gone = ended();
+    if (!gone) std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
 }
 
 // A child kept past its scope runs on until kaven ends it.
@@ -119,43 +144,6 @@ TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
     events = processes.wait(milliseconds(60000));
   EXPECT_TRUE(std::filesystem::exists(made));
   EXPECT_TRUE(events.ended.empty());
-}
-
-void EndsWithKaven(bool killed) {
-  test::TempDir dir;
-  const std::string pidFile = (dir.path() / "pid").string();
-  const pid_t kaven = fork();
-  if (kaven == 0) {
-    PosixProcesses processes;
-    processes.beginChildren();
-    ChildStart child = Shell(std::string(killed ? "trap '' TERM; " : "") + "echo $$ > '" +
-                             pidFile + "'; exec sleep 60");
-    child.endsWithKaven = true;
-    child.killedWithKaven = killed;
-    if (processes.start(child) < 0) _exit(1);
-    for (int tries = 0; tries < 500 && dir.read("pid").empty(); ++tries)
-      std::this_thread::sleep_for(milliseconds(10));
-    kill(getpid(), SIGKILL);
-  }
-  int status = 0;
-  while (waitpid(kaven, &status, 0) < 0) {
-  }
-  ASSERT_TRUE(WIFSIGNALED(status));
-  const pid_t child = std::stoi(dir.read("pid"));
-  // Gone, or ended and not yet reaped by whoever adopted it.
-  const auto ended = [child] {
-    if (kill(child, 0) != 0 && errno == ESRCH) return true;
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    return state == "Z";
-  };
-  bool gone = false;
-  for (int tries = 0; tries < 1000 && !gone; ++tries) {
-    gone = ended();
-    if (!gone) std::this_thread::sleep_for(milliseconds(10));
-  }
-  EXPECT_TRUE(gone);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace kaven::host {
 
 // gtest shows a mouse report by its fields.
-static void PrintTo(const TerminalInput& in, std::ostream* os) {
+static void PrintTo(const Input& in, std::ostream* os) {
   if (!in.isMouse()) {
     *os << "key " << in.key;
     return;
@@ -27,14 +27,14 @@ static void PrintTo(const TerminalInput& in, std::ostream* os) {
 namespace {
 
 using Codes = std::vector<int>;
-using Inputs = std::vector<TerminalInput>;
+using Inputs = std::vector<Input>;
 using Action = MouseEvent::Action;
 using Button = MouseEvent::Button;
 
 // The keys of what was decoded; a mouse report shows as 0.
 Codes KeysOf(const TerminalInputs& out) {
   Codes codes;
-  for (const TerminalInput& in : out) codes.push_back(in.key);
+  for (const Input& in : out) codes.push_back(in.key);
   return codes;
 }
 
@@ -56,8 +56,8 @@ Inputs DecodeAll(std::string_view bytes) {
   return Inputs(out.begin(), out.end());
 }
 
-TerminalInput Key(int code) { return TerminalInput::OfKey(static_cast<std::int16_t>(code)); }
-TerminalInput Mouse(const MouseEvent& m) { return TerminalInput::OfMouse(m); }
+Input Key(int code) { return Input::OfKey(static_cast<std::int16_t>(code)); }
+Input Mouse(const MouseEvent& m) { return Input::OfMouse(m); }
 
 TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
   struct Case {
@@ -505,7 +505,7 @@ TEST(KeyDecoderTest, AnyBytesLeaveTheDecoderReadyForTheNextKey) {
     d.feed(noise, out);
     d.expire(out);
     EXPECT_FALSE(d.pending());
-    for (const TerminalInput& in : out)
+    for (const Input& in : out)
       EXPECT_TRUE(!in.isMouse() || (in.mouse.row >= 1 && in.mouse.column >= 1));
     out.clear();
     d.feed("\033[D", out);

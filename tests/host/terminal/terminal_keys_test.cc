@@ -43,13 +43,18 @@ struct Routed {
 constexpr MouseEvent kClick{
     .action = MouseEvent::Action::Press, .button = MouseEvent::Button::Left, .row = 2, .column = 3};
 
-Routed Route(const TypeAhead& typed, bool holdsTerminal, bool noticeShown) {
-  // Each key comes with a click after it, which no screen takes yet.
-  TerminalInputs decoded;
-  for (const std::int16_t code : typed) {
-    decoded.push_back(TerminalInput::OfKey(code));
-    decoded.push_back(TerminalInput::OfMouse(kClick));
+// Each key comes with a click after it.
+TypeAhead WithClicks(std::initializer_list<int> keys) {
+  TypeAhead inputs;
+  for (const int code : keys) {
+    inputs.push_back(Input::OfKey(static_cast<std::int16_t>(code)));
+    inputs.push_back(Input::OfMouse(kClick));
   }
+  return inputs;
+}
+
+Routed Route(const TypeAhead& typed, bool holdsTerminal, bool noticeShown) {
+  TerminalInputs decoded(typed.begin(), typed.end());
   Routed r;
   RouteKeys(decoded, r.buffer,
             {.holdsTerminal = holdsTerminal, .noticeShown = noticeShown, .suspend = [&r] {
@@ -60,9 +65,11 @@ Routed Route(const TypeAhead& typed, bool holdsTerminal, bool noticeShown) {
 }
 
 TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
-  const TypeAhead typed = {'x', key::kTab, key::kEsc, key::kF1, key::kCtrlZ, 'y'};
+  const TypeAhead typed = WithClicks({'x', key::kTab, key::kEnter, key::kF1, key::kCtrlZ, 'y'});
   const Routed shown = Route(typed, true, false);
-  EXPECT_EQ(shown.buffer, (TypeAhead{'x', key::kTab, key::kEsc, key::kF1, 'y'}));
+  TypeAhead kept = typed;
+  kept.erase(kept.begin() + 8);  // Ctrl+Z, which stopped kaven
+  EXPECT_EQ(shown.buffer, kept);
   EXPECT_EQ(shown.suspends, 1);
 
   const Routed behindNotice = Route(typed, true, true);
@@ -73,6 +80,15 @@ TEST(RouteKeys, BehindTheTooSmallNoticeKeysAreDroppedButCtrlZStillStops) {
   const Routed released = Route(typed, false, false);
   EXPECT_EQ(released.buffer, typed);
   EXPECT_EQ(released.suspends, 0);
+}
+
+TEST(RouteKeys, EscCtrlCAndQEndKavenFromBehindTheNoticeOnly) {
+  for (const std::int16_t code :
+       std::initializer_list<std::int16_t>{key::kEsc, key::kCtrlC, 'q', 'Q'}) {
+    SCOPED_TRACE(code);
+    EXPECT_THROW(Route(WithClicks({'x', code}), true, true), EndRequested);
+    EXPECT_EQ(Route(WithClicks({code}), true, false).buffer, WithClicks({code}));
+  }
 }
 
 }  // namespace

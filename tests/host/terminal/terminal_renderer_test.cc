@@ -280,5 +280,48 @@ TEST(TerminalRendererTest, OnlyTheTerminalsCellsAreDrawn) {
   EXPECT_EQ(out.find('y'), std::string::npos);
 }
 
+// Blank rows are written out in their colours across the terminal's whole
+// width (beyond the page too), and count as shown: a page of such blanks
+// then costs nothing.
+TEST(TerminalRendererTest, BlankRowsArePaintedAndKnown) {
+  TerminalCaps caps = Xterm();
+  caps.eatNewline = false;
+  Screen s(3, 2, caps);
+  s.render();
+  s.renderer.setSize(4, 2);
+  std::string out;
+  s.renderer.blankRows(0, 1, 0x07, out);
+  EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + "    " + Cup(2, 1) + "   " + Cup(1, 1));
+  s.page.damageAll();
+  EXPECT_EQ(s.render(), kCivis);  // the new size left the cursor's state unknown
+}
+
+// After a child's output the cursor stays where the terminal has it: the
+// cells are drawn between a save and a restore of its place, and the
+// colours are set afresh afterwards.
+TEST(TerminalRendererTest, DrawingCanKeepTheTerminalsCursor) {
+  TerminalCaps caps = Xterm();
+  caps.sc = "\0337";
+  caps.rc = "\0338";
+  Screen s(4, 2, caps);
+  s.show(1, 1, 6, 7);
+  s.render();
+  s.put(2, 2, 'x');
+  std::string out;
+  s.renderer.renderKeepingCursor(s.page, out);
+  EXPECT_EQ(out, "\0337" + Cup(2, 2) + "x\0338");
+  s.page.clean();
+  s.put(2, 3, 'y');
+  EXPECT_EQ(s.render(), Cup(2, 3) + kSgr0 + "\033[37m\033[40my" + Cup(1, 1));
+  // Without the save and the restore the cursor goes where the page has it.
+  Screen plain(4, 2);
+  plain.show(1, 1, 6, 7);
+  plain.render();
+  plain.put(2, 2, 'x');
+  out.clear();
+  plain.renderer.renderKeepingCursor(plain.page, out);
+  EXPECT_EQ(out, Cup(2, 2) + "x" + Cup(1, 1));
+}
+
 }  // namespace
 }  // namespace kaven::host
