@@ -83,10 +83,27 @@ NameResolver::~NameResolver() { forget(); }
 
 void NameResolver::forget() {
   cache_.clear();
+  sameAs_.clear();
   directories_.clear();
   lookups_.clear();
   for (const auto& [directory, fd] : directoryFds_) ::close(fd);
   directoryFds_.clear();
+}
+
+void NameResolver::made(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (stat(directory.c_str(), &st) != 0) return forget();
+  for (auto& [key, kept] : cache_) {
+    if (kept.device != st.st_dev || kept.inode != st.st_ino) continue;
+    if (kept.types.emplace(name, DT_REG).second) {
+      kept.ordered = kept.folded = false;
+      kept.names.clear();
+      kept.byFoldedName.clear();
+    }
+    kept.seconds = st.st_mtim.tv_sec;
+    kept.nanoseconds = st.st_mtim.tv_nsec;
+  }
+  lookups_.clear();
 }
 
 void NameResolver::endScope() {
@@ -124,7 +141,8 @@ const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryF
 
 NameResolver::Listing* NameResolver::listing(const std::string& directory) {
   if (depth_ > 0 && trusted_) {
-    const auto kept = cache_.find(directory);
+    const auto alias = sameAs_.find(directory);
+    const auto kept = cache_.find(alias == sameAs_.end() ? directory : alias->second);
     if (kept != cache_.end()) return &kept->second;
   }
   struct stat st;
@@ -140,7 +158,10 @@ NameResolver::Listing* NameResolver::listing(const std::string& directory) {
     // once all the same.
     if (kept == cache_.end())
       for (auto& [name, other] : cache_)
-        if (same(other)) return &other;
+        if (same(other)) {
+          sameAs_[directory] = name;
+          return &other;
+        }
   }
   Listing fresh;
   fresh.device = st.st_dev;

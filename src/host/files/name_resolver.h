@@ -69,6 +69,10 @@ class NameResolver {
   }
   // Forgets every listing kept: names were made, removed or changed.
   void forget();
+  // This process made the regular file name in the host directory, and
+  // changed nothing else: a kept listing of the directory takes the name
+  // in and stays good.
+  void made(const std::string& directory, const std::string& name);
 
  private:
   struct Listing {
@@ -107,6 +111,7 @@ class NameResolver {
   bool lookup(const std::string& directory, const std::string& name, std::string& found);
 
   std::map<std::string, Listing> cache_;
+  std::map<std::string, std::string> sameAs_;  // another name of a directory kept, its key
   Listing scratch_;  // the listing of the last lookup outside a scope
   std::unordered_map<std::string, std::string> directories_;  // DOS directories, host paths
   std::unordered_map<std::string, int> lookups_;              // by host directory, while trusted

@@ -97,8 +97,11 @@ DosStatus PosixFileSystem::createLocked(std::string_view path, int& handle, int&
       if (tryCreateLocked(named, fd, status)) break;
     if (fd >= 0) NoteTemporaryFile(named);
   }
-  names_.forget();
-  if (fd < 0) return status;
+  if (fd < 0) {
+    names_.forget();
+    return status;
+  }
+  names_.made(r.directory, std::string(ParseDosPath(WithoutTrailingFill(path)).name));
   const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (lockFd < 0) {
     const DosStatus failed = StatusFromErrno(errno, CallKind::Create);

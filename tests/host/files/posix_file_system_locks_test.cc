@@ -103,6 +103,23 @@ TEST_F(LockFixture, ItsLinesReachTheFileBeforeAnythingElseIsDoneWithIt) {
   ASSERT_TRUE(files.removeLocked(lock).ok());
 }
 
+// The directory's listing, kept for a build, takes the new file in rather
+// than being read again: a lookup without regard to case finds it, and the
+// names read before stay found.
+TEST_F(LockFixture, TheListingKeptForABuildKnowsTheFileMade) {
+  for (int m = 0; m < 40; ++m) dir.write("M" + std::to_string(m) + ".OBJ", "");
+  const ListingScope build(files);
+  for (int m = 0; m < 40; ++m)
+    ASSERT_TRUE(files.findAny(dos("m" + std::to_string(m) + ".obj")).ok()) << m;
+  int h = -1, lock = -1;
+  ASSERT_TRUE(files.createLocked(dos("linktemp"), h, lock).ok());
+  EXPECT_TRUE(files.findAny(dos("LINKTEMP")).ok());
+  EXPECT_TRUE(files.findAny(dos("m7.obj")).ok());
+  ASSERT_TRUE(files.close(h).ok());
+  ASSERT_TRUE(files.removeLocked(lock).ok());
+  EXPECT_FALSE(files.findAny(dos("LINKTEMP")).ok());
+}
+
 TEST_F(LockFixture, TheFileIsMadeUnderTheNameAsGiven) {
   dir.write("LINKTEMP", "other");
   int h = -1, lock = -1;
