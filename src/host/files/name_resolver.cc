@@ -130,13 +130,21 @@ void NameResolver::Listing::fold() {
 const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryFor(
     const std::string& name) {
   auto entry = types.find(name);
-  if (entry == types.end()) {
-    fold();
-    const auto match = byFoldedName.find(FoldedName(name));
-    if (match == byFoldedName.end()) return nullptr;
-    entry = types.find(match->second);
+  if (entry != types.end()) return &*entry;
+  // The first name looked for so (linktemp: that no other name stands for
+  // it) goes through the names once; the folded names are made for more.
+  if (!folded && !looked) {
+    looked = true;
+    const std::pair<const std::string, unsigned char>* first = nullptr;
+    for (const auto& candidate : types)
+      if (SameName(candidate.first, name) && (first == nullptr || candidate.first < first->first))
+        first = &candidate;
+    return first;
   }
-  return &*entry;
+  fold();
+  const auto match = byFoldedName.find(FoldedName(name));
+  if (match == byFoldedName.end()) return nullptr;
+  return &*types.find(match->second);
 }
 
 NameResolver::Listing* NameResolver::listing(const std::string& directory) {

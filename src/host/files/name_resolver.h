@@ -86,6 +86,7 @@ class NameResolver {
     std::vector<std::string> names;  // in byte order
     bool folded = false;
     std::unordered_map<std::string, std::string> byFoldedName;  // the first in byte order
+    bool looked = false;  // one name has been looked for without regard to case
 
     void order();
     void fold();
