@@ -76,8 +76,9 @@ TEST_F(BuildRunTest, ASecondBuildDecidesWhatToCompileOnceTheFirstIsDone) {
   for (const bool compileOnly : {false, true}) {
     Fresh t;
     t.app.options.compileOnly = compileOnly;
+    if (!t.dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes here";
     EXPECT_EQ(t.BatchBuild(), 0);
-    if (t.ArchiveSet("SRC\\PROG.BAS")) GTEST_SKIP() << "no extended attributes here";
+    ASSERT_FALSE(t.ArchiveSet("SRC\\PROG.BAS"));
     std::filesystem::remove(t.dir.path() / "UTIL.OBJ");
     t.tools.runs.clear();
     host::PosixFileSystem first;
