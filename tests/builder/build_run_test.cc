@@ -104,7 +104,7 @@ TEST_F(BuildRunTest, ASecondBuildDecidesWhatToCompileOnceTheFirstIsDone) {
     t.Build();
     EXPECT_EQ(t.tools.Compiled(), (Lines{"SRC\\PROG.BAS;"})) << compileOnly;
     EXPECT_FALSE(t.ArchiveSet("SRC\\PROG.BAS")) << compileOnly;
-    EXPECT_NE(statusWhileWaiting.find("Waiting for the link of another build"), std::string::npos)
+    EXPECT_NE(statusWhileWaiting.find("Waiting for another build in this directory"), std::string::npos)
         << compileOnly;
   }
 }
