@@ -33,13 +33,11 @@ _sessions = 0
 
 class KavenTerm:
     def __init__(self, kaven, build=None, cols=80, rows=25, term="xterm-256color"):
-        global _sessions
-        _sessions += 1
         self.kaven = os.path.abspath(kaven)
         self.build = build
         self.cols, self.rows, self.term = cols, rows, term
         self.tmp = tempfile.mkdtemp(prefix="kaventerm-")
-        self.socket = "kaventerm-%d-%d" % (os.getpid(), _sessions)
+        self.socket = None
         self.rc_file = os.path.join(self.tmp, "exit-code")
         self.stty_file = os.path.join(self.tmp, "stty")
         self.bell_file = os.path.join(self.tmp, "bells")
@@ -87,6 +85,11 @@ class KavenTerm:
             f.write("set -g remain-on-exit on\n")
             f.write("set-hook -g alert-bell %s\n"
                     % q("run-shell %s" % q("echo bell >> %s" % q(self.bell_file))))
+        # A server of its own for each start: one that stop() ended may still
+        # be on its way out, holding its socket, when the next one starts.
+        global _sessions
+        _sessions += 1
+        self.socket = "kaventerm-%d-%d" % (os.getpid(), _sessions)
         self.started = True
         self._tmux("-f", config, "new-session", "-d", "-x", str(self.cols),
                    "-y", str(self.rows), "-s", "kaven", command)
