@@ -131,6 +131,7 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   c.acsc = Str("acsc");
   c.sc = Str("sc");
   c.rc = Str("rc");
+  c.rep = Str("rep");
   c.tsl = Str("tsl");
   c.fsl = Str("fsl");
   TakeTitle(term, c);
@@ -139,6 +140,7 @@ bool ReadTerminfo(const char* term, TerminalCaps& caps) {
   c.sgrMouse = !Str("XM").empty() || Str("kmous") == "\033[<";
   c.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   c.eatNewline = tigetflag(const_cast<char*>("xenl")) > 0;
+  c.eraseInColour = tigetflag(const_cast<char*>("bce")) > 0;
   for (const KeyCap& k : kKeyCaps) {
     std::string seq = Str(k.name);
     if (!seq.empty()) c.keys.emplace_back(std::move(seq), k.code);

@@ -17,12 +17,14 @@ struct TerminalCaps {
   std::string cub1, sgr0, bold, blink, rev, smacs, rmacs, civis, cnorm, cvvis, se;
   std::string clear, el, smcup, rmcup, bel, acsc;
   std::string sc, rc;  // save and restore the cursor's place (and colours)
+  std::string rep;     // a character written a number of times (its parameters)
   // The window title: tsl, the text, fsl; empty where it has none.
   std::string tsl, fsl;
   bool titleStack = false;  // xterm's stack of titles (CSI 22;0 t pushes, CSI 23;0 t pops)
   int colors = 0;
   bool autoMargins = true;  // am: writing the last column wraps
   bool eatNewline = true;   // xenl: ... but only at the next character
+  bool eraseInColour = false;  // bce: erasing fills with the background colour set
   bool sgrMouse = false;    // XM, or kmous of the SGR form: mouse reports as modes 1000 and 1006
   // The sequences of this terminal's keys, with their DOS key codes.
   std::vector<std::pair<std::string, std::int16_t>> keys;

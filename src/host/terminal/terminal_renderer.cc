@@ -125,13 +125,22 @@ void TerminalRenderer::renderKeepingCursor(const TextPage& page, std::string& ou
 
 void TerminalRenderer::blankRows(int first, int last, std::uint8_t attr, std::string& out) {
   const int pageRows = pageCols_ > 0 ? static_cast<int>(shown_.size()) / pageCols_ : 0;
+  // A row is blanks written as one repeated blank where the terminal
+  // repeats characters, else one erase where erasing fills with the colour
+  // set, else the blanks one by one.
+  const bool repeat = !caps_.rep.empty();
+  const bool erase = !repeat && caps_.eraseInColour && !caps_.el.empty();
   for (int r = std::max(first, 0); r <= std::min(last, rows_ - 1); ++r) {
     out += ExpandCap(caps_.cup, r, 0);
     setAttr(attr, out);
     if (usesAlternate_) setAlternate(false, out);
     // Without the delayed wrap, the last cell of the screen would scroll it.
-    const bool lastCellScrolls = caps_.autoMargins && !caps_.eatNewline && r == rows_ - 1;
-    out.append(static_cast<std::size_t>(cols_ - (lastCellScrolls ? 1 : 0)), ' ');
+    const bool lastCellScrolls =
+        !erase && caps_.autoMargins && !caps_.eatNewline && r == rows_ - 1;
+    const int blanks = cols_ - (lastCellScrolls ? 1 : 0);
+    if (erase) out += caps_.el;
+    else if (repeat && blanks > 1) out += ExpandCap(caps_.rep, ' ', blanks);
+    else out.append(static_cast<std::size_t>(blanks), ' ');
     for (int c = 0; r < pageRows && c < std::min(cols_, pageCols_); ++c)
       shown_[static_cast<std::size_t>(r * pageCols_ + c)] =
           lastCellScrolls && c == cols_ - 1 ? kUnknown : attr << 8 | 0x20;

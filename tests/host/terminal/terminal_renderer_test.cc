@@ -296,6 +296,40 @@ TEST(TerminalRendererTest, BlankRowsArePaintedAndKnown) {
   EXPECT_EQ(s.render(), kCivis);  // the new size left the cursor's state unknown
 }
 
+// A blank row costs a few bytes where the terminal can repeat a character
+// (rep) or erase in the colour set (bce): a build's cleared screen is no
+// 2,000 blanks; the rows count as shown all the same.
+TEST(TerminalRendererTest, BlankRowsAreRepeatedOrErasedWhereTheTerminalCan) {
+  struct Case {
+    const char* name;
+    std::string rep;
+    bool eraseInColour;
+    std::string row;
+  };
+  const std::string el = "\033[K";
+  test::ForEachRow<Case>(
+      {
+          {"repeated", "%p1%c\033[%p2%{1}%-%db", true, " \033[3b"},
+          {"erased", "", true, el},
+          {"written out", "", false, "    "},
+      },
+      [&](const Case& c) {
+        TerminalCaps caps = Xterm();
+        caps.rep = c.rep;
+        caps.eraseInColour = c.eraseInColour;
+        caps.el = el;
+        Screen s(3, 2, caps);
+        s.render();
+        s.renderer.setSize(4, 2);
+        std::string out;
+        s.renderer.blankRows(0, 1, 0x07, out);
+        EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + c.row + Cup(2, 1) + c.row +
+                           Cup(1, 1));
+        s.page.damageAll();
+        EXPECT_EQ(s.render(), kCivis);
+      });
+}
+
 // After a child's output the cursor stays where the terminal has it: the
 // cells are drawn between a save and a restore of its place, and the
 // colours are set afresh afterwards.
