@@ -130,8 +130,12 @@ void TerminalRenderer::blankRows(int first, int last, std::uint8_t attr, std::st
   // set, else the blanks one by one.
   const bool repeat = !caps_.rep.empty();
   const bool erase = !repeat && caps_.eraseInColour && !caps_.el.empty();
+  // From a row's end a carriage return and a line feed reach the next
+  // row's start, where the last cell's wrap waits (xenl) or never comes.
+  const bool nextByLineEnd = caps_.eatNewline || !caps_.autoMargins;
   for (int r = std::max(first, 0); r <= std::min(last, rows_ - 1); ++r) {
-    out += ExpandCap(caps_.cup, r, 0);
+    if (r > std::max(first, 0) && nextByLineEnd && !erase) out += "\r\n";
+    else out += ExpandCap(caps_.cup, r, 0);
     setAttr(attr, out);
     if (usesAlternate_) setAlternate(false, out);
     // Without the delayed wrap, the last cell of the screen would scroll it.

@@ -297,33 +297,39 @@ TEST(TerminalRendererTest, BlankRowsArePaintedAndKnown) {
 }
 
 // A blank row costs a few bytes where the terminal can repeat a character
-// (rep) or erase in the colour set (bce): a build's cleared screen is no
-// 2,000 blanks; the rows count as shown all the same.
+// (rep) or erase in the colour set (bce), and the next row is reached by a
+// line end where the last cell's wrap waits (xenl): a build's cleared
+// screen is no 2,000 blanks; the rows count as shown all the same.
 TEST(TerminalRendererTest, BlankRowsAreRepeatedOrErasedWhereTheTerminalCan) {
   struct Case {
     const char* name;
     std::string rep;
-    bool eraseInColour;
-    std::string row;
+    bool eraseInColour, eatNewline;
+    std::string row, between;
   };
   const std::string el = "\033[K";
+  const std::string rep = "%p1%c\033[%p2%{1}%-%db";
   test::ForEachRow<Case>(
       {
-          {"repeated", "%p1%c\033[%p2%{1}%-%db", true, " \033[3b"},
-          {"erased", "", true, el},
-          {"written out", "", false, "    "},
+          {"repeated", rep, true, true, " \033[3b", "\r\n"},
+          {"repeated, wrapping at once", rep, true, false, " \033[3b", Cup(2, 1)},
+          {"erased", "", true, true, el, Cup(2, 1)},
+          {"written out", "", false, true, "    ", "\r\n"},
       },
       [&](const Case& c) {
         TerminalCaps caps = Xterm();
         caps.rep = c.rep;
         caps.eraseInColour = c.eraseInColour;
+        caps.eatNewline = c.eatNewline;
         caps.el = el;
         Screen s(3, 2, caps);
         s.render();
         s.renderer.setSize(4, 2);
         std::string out;
         s.renderer.blankRows(0, 1, 0x07, out);
-        EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + c.row + Cup(2, 1) + c.row +
+        // The screen's last cell stays unwritten where writing it scrolls.
+        const std::string last = c.eatNewline || c.row != " \033[3b" ? c.row : " \033[2b";
+        EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + c.row + c.between + last +
                            Cup(1, 1));
         s.page.damageAll();
         EXPECT_EQ(s.render(), kCivis);
