@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/process_gone.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -92,21 +93,7 @@ TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
   while (waitpid(kaven, &status, 0) < 0) {
   }
   ASSERT_TRUE(WIFSIGNALED(status));
-  const pid_t child = std::stoi(dir.read("pid"));
-  // Gone, or ended and not yet reaped by whoever adopted it.
-  const auto ended = [child] {
-    if (kill(child, 0) != 0 && errno == ESRCH) return true;
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    return state == "Z";
-  };
-  bool gone = false;
-  for (int tries = 0; tries < 1000 && !gone; ++tries) {
-    gone = ended();
-    if (!gone) std::this_thread::sleep_for(milliseconds(10));
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(test::EndsSoon(std::stoi(dir.read("pid"))));
 }
 
 }  // namespace
