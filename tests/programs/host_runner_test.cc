@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/processes.h"
+#include "support/forked.h"
 #include "support/heard_run.h"
 #include "support/real_programs.h"
 #include "support/scripted_processes.h"
@@ -25,6 +26,7 @@ namespace {
 
 using host::EndedBySignal;
 using test::ChangeDir;
+using test::InOwnProcessGroup;
 using test::TempDir;
 
 // The real runner, given a program and the argument text of its command.
@@ -149,21 +151,6 @@ TEST(NativeRun, TheChildInheritsTheEnvironment) {
   EXPECT_EQ(s.sh("env.sh"), 0);
   unsetenv("KAVEN_RUNNER_PROBE");
   EXPECT_EQ(s.dir.read("env.out"), "C:\\TOOLS value");
-}
-
-// Runs body in a forked process that leads its own process group, as kaven
-// does in its terminal, and answers with the process's exit code (or 1000 +
-// the signal that ended it).
-int InOwnProcessGroup(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    _exit(body());
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
 volatile sig_atomic_t caught = 0;
