@@ -44,7 +44,7 @@ TEST_F(ModuleListTest, TheLinesOfTheListAreTheModules) {
       {"C:UTIL.BAS\r\nLIB\\X.BAS\r\nA.BAS\r\n",  // a drive or a directory: as written
        {"C:UTIL.BAS;", "LIB\\X.BAS;", "SRC\\A.BAS;"}},
       {"LIB/Y.BAS\r\n", {"SRC\\LIB/Y.BAS;"}},  // "/" is no directory: the prefix goes on
-      {"a.bas\r\n", {"SRC\\a.bas;"}},  // not upper-cased
+      {"a.bas\r\n", {"SRC\\a.bas;"}},          // not upper-cased
       // A list written with Linux (LF) or old Mac (CR) line ends.
       {"A.BAS\nB.BAS\n", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
       {"A.BAS\rB.BAS\r", {"SRC\\A.BAS;", "SRC\\B.BAS;"}},
@@ -79,9 +79,17 @@ TEST_F(ModuleListTest, AnErrorOfTheListFileStopsOnlyABuildOfSeveralModules) {
   };
   test::ForEachRow<Case>(
       {
-          {"no list, looking for one failed", nullptr, test::FsOp::FindFiles, {"SRC\\PROG.BAS;"}, "Module name: "},
+          {"no list, looking for one failed",
+           nullptr,
+           test::FsOp::FindFiles,
+           {"SRC\\PROG.BAS;"},
+           "Module name: "},
           {"a list of one line", "B.BAS\r\n", test::FsOp::Close, {"SRC\\B.BAS;"}, "Module name: "},
-          {"a list of two lines", "A.BAS\r\nB.BAS\r\n", test::FsOp::Close, {}, "Device I/O error\r\n"},
+          {"a list of two lines",
+           "A.BAS\r\nB.BAS\r\n",
+           test::FsOp::Close,
+           {},
+           "Device I/O error\r\n"},
       },
       [this](const Case& c) {
         std::filesystem::remove(dir.path() / "SRC/PROG.MAK");

@@ -49,7 +49,10 @@ TEST(ResponseFileLines, FollowTheAnswersOfTheLinker) {
        {{StubPath, "C:\\STUBS"}, {ExtraStubFiles, "NOGRAPH.OBJ"}},
        {"A.BAS", "B.BAS"},
        {" A+", "B+", "C:\\STUBS\\NOGRAPH.OBJ", "", "", ""}},
-      {"three modules", {}, {"A.BAS", "SRC\\B.BAS", "C:\\X\\C.BAS"}, {" A+", "B+", "C", "", "", ""}},
+      {"three modules",
+       {},
+       {"A.BAS", "SRC\\B.BAS", "C:\\X\\C.BAS"},
+       {" A+", "B+", "C", "", "", ""}},
       {"a module's '/' is no directory", {}, {"C:\\SRC\\LIB/U.BAS"}, {" LIB/U", "", "", ""}},
       {"a lower-case module keeps its extension", {}, {"SRC\\util.bas"}, {" util.bas", "", "", ""}},
       {"several blanks give no empty lines",
@@ -145,7 +148,8 @@ TEST(ResponseFileProblem, NamesTheAnswerAndItsSetting) {
                "the path to stub files or the stub files to add to a path DOS can name"},
           {"the run file after objects continued",
            {{StubFiles, "X.OBJ Y.OBJ"}, {ExeName, "C:\\LONG\\P.EXE"}},
-           "the run file C:\\LONG\\P.EXE" + cannot + "the run-time file name to a path DOS can name"},
+           "the run file C:\\LONG\\P.EXE" + cannot +
+               "the run-time file name to a path DOS can name"},
           {"a library",
            {{Libraries, "A.LIB C:\\LONG\\B.LIB"}},
            "the library C:\\LONG\\B.LIB" + cannot +

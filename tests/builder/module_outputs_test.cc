@@ -53,8 +53,8 @@ TEST(ModuleOutputs, AreToldInListOrderAsASerialBuildTellsThem) {
           // What a module writes after the build stopped at a failure before it
           // is never shown, nor is the module.
           {"nothing after the first failure in list order",
-           {"start 0", "start 1", "out 0 a", "fail 0", "out 1 late", "end 1", "start 2",
-            "out 2 c", "end 2"},
+           {"start 0", "start 1", "out 0 a", "fail 0", "out 1 late", "end 1", "start 2", "out 2 c",
+            "end 2"},
            {"module A.BAS", "output a"}},
           {"a failure after its turn stops the modules after it",
            {"start 0", "start 1", "start 2", "out 2 c", "fail 1", "out 0 a", "end 0", "end 2"},

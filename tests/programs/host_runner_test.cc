@@ -253,10 +253,9 @@ TEST(NativeRun, AnInterruptBetweenTwoCommandsReachesTheNext) {
                                            {kShell, WordsOfText(s.path("slow.sh"))},
                                            {kShell, WordsOfText(s.path("quick.sh"))}};
     s.runner.real.programs.runList(commands, {}, heard);
-    return heard.events == test::Events({"start 0", "end 0 0", "start 1", "interrupted",
-                                         "end 1 256"})
-               ? 0
-               : 10;
+    const auto expected =
+        test::Events({"start 0", "end 0 0", "start 1", "interrupted", "end 1 256"});
+    return heard.events == expected ? 0 : 10;
   });
   EXPECT_EQ(result, 0);
 }
@@ -300,18 +299,17 @@ TEST_F(ScriptedRunner, AListsOutputIsPipedOnlyWhenKeptApartOrSideBySide) {
     RunOptions options;
     bool piped;
   };
-  test::ForEachRow<Case>({{{.jobs = 1}, false},
-                          {{.jobs = 1, .keepOutputApart = true}, true},
-                          {{.jobs = 2}, true}},
-                         [&](const Case& c) {
-                           test::ScriptedProcesses fresh;
-                           fresh.program("/tools/cc").writes("compiled\n");
-                           HostProgramRunner on({fresh, files, dos});
-                           test::HeardRun seen;
-                           on.runList(std::vector<Command>{{"/tools/cc", {}}}, c.options, seen);
-                           EXPECT_EQ(seen.text[0], c.piped ? "compiled\n" : "");
-                           EXPECT_EQ(fresh.standardOutput, c.piped ? "" : "compiled\n");
-                         });
+  test::ForEachRow<Case>(
+      {{{.jobs = 1}, false}, {{.jobs = 1, .keepOutputApart = true}, true}, {{.jobs = 2}, true}},
+      [&](const Case& c) {
+        test::ScriptedProcesses fresh;
+        fresh.program("/tools/cc").writes("compiled\n");
+        HostProgramRunner on({fresh, files, dos});
+        test::HeardRun seen;
+        on.runList(std::vector<Command>{{"/tools/cc", {}}}, c.options, seen);
+        EXPECT_EQ(seen.text[0], c.piped ? "compiled\n" : "");
+        EXPECT_EQ(fresh.standardOutput, c.piped ? "" : "compiled\n");
+      });
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ pid_t Waiter(bool catchingTerm = false) {
 int ExitOf(pid_t waiter) {
   int status = 0;
   for (int tries = 0; tries < 1000; ++tries) {
-    if (::waitpid(waiter, &status, WNOHANG) == waiter) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (::waitpid(waiter, &status, WNOHANG) == waiter)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     ::usleep(10'000);
   }
   ::kill(waiter, SIGKILL);
@@ -123,13 +124,7 @@ TEST(ChildSignals, InterruptsAreNotedByTheWayTheyCame) {
     if (!Woken(signals)) return 11;
     signals.drainWake();
     if (Woken(signals)) return 12;
-    const pid_t sender = ::fork();
-    if (sender == 0) {
-      ::kill(::getppid(), SIGQUIT);
-      ::_exit(0);
-    }
-    while (::waitpid(sender, nullptr, 0) < 0) {
-    }
+    test::SendFromOutside(SIGQUIT);
     if (!signals.takeInterrupts().fromProcess()) return 13;
     if (signals.takeInterrupts().any()) return 14;
     if (signals.endSignal() != 0) return 15;
@@ -141,28 +136,14 @@ TEST(ChildSignals, InterruptsAreNotedByTheWayTheyCame) {
 // The terminal's interrupt key (here a pseudo-terminal's) reaches the whole
 // foreground group, children and all: it is noted as from the terminal.
 TEST(ChildSignals, TheTerminalsInterruptKeyIsNotedAsFromTheTerminal) {
-  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  ASSERT_EQ(::grantpt(terminal), 0);
-  ASSERT_EQ(::unlockpt(terminal), 0);
-  const char* name = ::ptsname(terminal);
-  ASSERT_NE(name, nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // A session of its own, with the terminal as its controlling one.
-    if (::setsid() < 0 || ::open(name, O_RDWR) < 0) ::_exit(10);
+  const int result = test::OnATerminalOfItsOwn([](int keys) {
     ChildSignals signals;
-    if (::write(terminal, "\x03", 1) != 1) ::_exit(11);
-    if (!Woken(signals, 10'000)) ::_exit(12);
+    if (::write(keys, "\x03", 1) != 1) return 11;
+    if (!Woken(signals, 10'000)) return 12;
     const Interrupts interrupts = signals.takeInterrupts();
-    ::_exit(interrupts.any() && !interrupts.fromProcess() ? 0 : 13);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  ::close(terminal);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return interrupts.any() && !interrupts.fromProcess() ? 0 : 13;
+  });
+  EXPECT_EQ(result, 0);
 }
 
 int OpenDescriptors() {
