@@ -7,10 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace kaven::test {
+
+// How many descriptors this process has open.
+inline int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
 
 // Waits for the child process to end: its exit code, or 1000 + the signal
 // that ended it.

@@ -146,21 +146,16 @@ TEST(ChildSignals, TheTerminalsInterruptKeyIsNotedAsFromTheTerminal) {
   EXPECT_EQ(result, 0);
 }
 
-int OpenDescriptors() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                        std::filesystem::directory_iterator()));
-}
-
 // A run after another starts afresh, and none leaves a descriptor open.
 TEST(ChildSignals, EachRunStartsAfreshAndLeavesNothingOpen) {
   const int result = InOwnProcessGroup([] {
-    const int before = OpenDescriptors();
+    const int before = test::OpenDescriptors();
     {
       ChildSignals signals;
       ::raise(SIGUSR1);
       ::raise(SIGINT);
     }
-    if (OpenDescriptors() != before) return 10;
+    if (test::OpenDescriptors() != before) return 10;
     ChildSignals signals;
     if (signals.endSignal() != 0 || signals.takeInterrupts().any()) return 11;
     if (Woken(signals)) return 12;

@@ -94,17 +94,12 @@ void AwaitFile(const test::TempDir& dir, const std::string& name) {
     std::this_thread::sleep_for(milliseconds(10));
 }
 
-int OpenDescriptors() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                        std::filesystem::directory_iterator()));
-}
-
 // A child that has written and waits does not hold up the wait, which
 // tells of another's end meanwhile: its pipe is read as far as it goes, and
 // the rest comes later.  Nothing stays open afterwards.
 TEST(PosixProcesses, AWaitingChildsPipeHoldsUpNoWait) {
   test::TempDir dir;
-  const int before = OpenDescriptors();
+  const int before = test::OpenDescriptors();
   {
     PosixProcesses processes;
     ChildScope scope(processes);
@@ -128,7 +123,7 @@ TEST(PosixProcesses, AWaitingChildsPipeHoldsUpNoWait) {
     EXPECT_EQ(output[first], "a\nb\n");
     EXPECT_EQ(ends[second].code, 3);
   }
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(test::OpenDescriptors(), before);
 }
 
 // A child that left a program behind holding its pipe is told as ended, its
@@ -136,7 +131,7 @@ TEST(PosixProcesses, AWaitingChildsPipeHoldsUpNoWait) {
 // same.
 TEST(PosixProcesses, AProgramLeftBehindHoldsUpNoChildsEnd) {
   test::TempDir dir;
-  const int before = OpenDescriptors();
+  const int before = test::OpenDescriptors();
   std::map<int, ChildEnd> ends;
   {
     PosixProcesses processes;
@@ -150,7 +145,7 @@ TEST(PosixProcesses, AProgramLeftBehindHoldsUpNoChildsEnd) {
   const pid_t started = std::stoi(dir.read("started"));
   EXPECT_EQ(::kill(started, 0), 0) << "still running";
   ::kill(started, SIGKILL);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(test::OpenDescriptors(), before);
 }
 
 // Children still running when their scope ends (an exception unwinds the
@@ -158,7 +153,7 @@ TEST(PosixProcesses, AProgramLeftBehindHoldsUpNoChildsEnd) {
 // nothing of them.
 TEST(PosixProcesses, ChildrenLeftRunningAreEndedWithTheirScope) {
   test::TempDir dir;
-  const int before = OpenDescriptors();
+  const int before = test::OpenDescriptors();
   PosixProcesses processes;
   {
     ChildScope scope(processes);
@@ -167,7 +162,7 @@ TEST(PosixProcesses, ChildrenLeftRunningAreEndedWithTheirScope) {
   }
   const pid_t left = std::stoi(dir.read("pid"));
   EXPECT_NE(::kill(left, 0), 0) << "not even a zombie is left";
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(test::OpenDescriptors(), before);
   ChildScope scope(processes);
   const int next = processes.start(Shell("exit 2"));
   std::map<int, ChildEnd> ends;
