@@ -36,7 +36,7 @@ std::string StatusLine(const BuildFailure& failure) {
 }  // namespace
 
 void ScreenReport::waitingForResponseFile() {
-  ShowStatus(app_, "Waiting for the link of another build in this directory");
+  ShowStatus(app_, "Waiting for another build in this directory to end");
 }
 
 void ScreenReport::failed(const BuildFailure& failure) {

@@ -76,8 +76,9 @@ TEST_F(BuildRunTest, ASecondBuildDecidesWhatToCompileOnceTheFirstIsDone) {
   for (const bool compileOnly : {false, true}) {
     Fresh t;
     t.app.options.compileOnly = compileOnly;
+    if (!t.dir.keepsExtendedAttributes()) GTEST_SKIP() << "no extended attributes here";
     EXPECT_EQ(t.BatchBuild(), 0);
-    if (t.ArchiveSet("SRC\\PROG.BAS")) GTEST_SKIP() << "no extended attributes here";
+    ASSERT_FALSE(t.ArchiveSet("SRC\\PROG.BAS"));
     std::filesystem::remove(t.dir.path() / "UTIL.OBJ");
     t.tools.runs.clear();
     host::PosixFileSystem first;
@@ -103,7 +104,7 @@ TEST_F(BuildRunTest, ASecondBuildDecidesWhatToCompileOnceTheFirstIsDone) {
     t.Build();
     EXPECT_EQ(t.tools.Compiled(), (Lines{"SRC\\PROG.BAS;"})) << compileOnly;
     EXPECT_FALSE(t.ArchiveSet("SRC\\PROG.BAS")) << compileOnly;
-    EXPECT_NE(statusWhileWaiting.find("Waiting for the link of another build"), std::string::npos)
+    EXPECT_NE(statusWhileWaiting.find("Waiting for another build in this directory"), std::string::npos)
         << compileOnly;
   }
 }

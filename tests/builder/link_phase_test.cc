@@ -121,9 +121,9 @@ TEST_F(LinkPhaseTest, ALinkWaitsWhileAnotherBuildHoldsTheResponseFile) {
   OnMainScreen();
   DrawMainScreen(app);  // its key line on row 25 gives way to the message
   Link();
-  EXPECT_EQ(statusWhileWaiting, std::string(13, ' ') +
-                                    "Waiting for the link of another build in this directory" +
-                                    std::string(12, ' '));
+  const std::string waiting = "Waiting for another build in this directory to end";
+  EXPECT_EQ(statusWhileWaiting,
+            std::string(13, ' ') + waiting + std::string(80 - 13 - waiting.size(), ' '));
   EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
   EXPECT_EQ(tools.Linked().size(), 1u);
   EXPECT_FALSE(dir.exists("linktemp"));

@@ -287,7 +287,7 @@ def second_build_waits(k, work, first_args, log, seen_while_waiting):
         k.start(cwd=work, before=BEFORE)
         k.wait_for(TITLE)
         k.keys("Tab")
-        k.wait_for("Waiting for the link of another build in this directory")
+        k.wait_for("Waiting for another build in this directory to end")
         with open(log) as f:
             seen_while_waiting(f.read())
         open(os.path.join(work, "tools", "release"), "w").close()

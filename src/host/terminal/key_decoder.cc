@@ -269,6 +269,10 @@ void KeyDecoder::feed(std::string_view bytes, TerminalInputs& out) {
   }
 }
 
+bool KeyDecoder::holdsMouseReport() const {
+  return held_.starts_with("\x1b[<") || (held_.starts_with("\x1b[M") && !table_.contains(held_));
+}
+
 void KeyDecoder::expire(TerminalInputs& out) {
   while (!held_.empty()) held_.erase(0, decodeOne(true, out));
 }

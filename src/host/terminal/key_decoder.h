@@ -32,6 +32,10 @@ class KeyDecoder {
   void feed(std::string_view bytes, TerminalInputs& out);
   // True while bytes are kept that may begin a longer sequence.
   bool pending() const { return !held_.empty(); }
+  // True while the bytes kept begin a mouse report: no key starts so, and a
+  // report split across reads (a slow line) is worth a longer wait than a
+  // lone Esc.
+  bool holdsMouseReport() const;
   // No more bytes came in time: what is kept stands for itself (a lone Esc
   // is Esc, Esc with a letter is Alt with that letter).
   void expire(TerminalInputs& out);

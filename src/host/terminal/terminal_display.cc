@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_display.h"
 
+#include <algorithm>
+
 namespace kaven::host {
 namespace {
 
@@ -31,10 +33,16 @@ void Wrap(std::string_view text, int width, std::vector<std::string>& lines) {
 }  // namespace
 
 std::vector<std::string> NoticeLines(VideoMode need, int cols, int rows) {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, ending;
   Wrap("kaven needs a terminal of at least " + Size(need.cols, need.rows) + ";", cols, lines);
   Wrap("this one is " + Size(cols, rows) + ".", cols, lines);
-  Wrap("Esc, Ctrl+C or q ends kaven.", cols, lines);
+  Wrap("Esc, Ctrl+C or q ends kaven.", cols, ending);
+  // Lines below the last row would overwrite it: the ones telling how to
+  // leave keep the bottom rows, and those above give way.
+  const std::size_t room = static_cast<std::size_t>(std::max(rows, 1));
+  if (ending.size() > room) ending.resize(room);
+  if (lines.size() + ending.size() > room) lines.resize(room - ending.size());
+  lines.insert(lines.end(), ending.begin(), ending.end());
   return lines;
 }
 

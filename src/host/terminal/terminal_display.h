@@ -11,7 +11,8 @@ namespace kaven::host {
 
 // The notice of a terminal of cols x rows, too small for a page of need:
 // its lines, each broken at blanks to fit cols (a size such as "80 x 25"
-// stays whole), the last one telling how to end kaven from there.
+// stays whole), the last ones telling how to end kaven from there; never
+// more than rows lines, the others giving way to those.
 std::vector<std::string> NoticeLines(VideoMode need, int cols, int rows);
 
 class TerminalDisplay : public Display {

@@ -20,6 +20,7 @@ constexpr int kMaxReads = 16;
 
 constexpr std::chrono::milliseconds kDefaultEscWait{40};
 constexpr long kLongestEscWait = 60000;
+constexpr std::chrono::milliseconds kMouseReportWait{500};
 
 // The keys that end kaven from behind the notice of a terminal too small.
 bool EndsFromNotice(std::int16_t code) {
@@ -27,6 +28,10 @@ bool EndsFromNotice(std::int16_t code) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds RestWait(const KeyDecoder& decoder, std::chrono::milliseconds escWait) {
+  return decoder.holdsMouseReport() ? std::max(escWait, kMouseReportWait) : escWait;
+}
 
 std::chrono::milliseconds EscWait(const char* escDelay) {
   if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscWait;
@@ -88,7 +93,7 @@ void TerminalKeys::take(TypeAhead& buffer) {
 void TerminalKeys::poll(TypeAhead& buffer) {
   display_.serviceEvents();
   readAvailable();
-  if (decoder_.pending() && Clock::now() - lastByte_ >= escWait_) decoder_.expire(decoded_);
+  if (decoder_.pending() && Clock::now() - lastByte_ >= RestWait(decoder_, escWait_)) decoder_.expire(decoded_);
   take(buffer);
 }
 
@@ -104,7 +109,7 @@ void TerminalKeys::wait(TypeAhead& buffer) {
     }
     int timeout = -1;
     if (decoder_.pending()) {
-      const auto left = escWait_ - (Clock::now() - lastByte_);
+      const auto left = RestWait(decoder_, escWait_) - (Clock::now() - lastByte_);
       timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
       if (timeout < 1) timeout = 1;
     }

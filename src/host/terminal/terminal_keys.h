@@ -15,6 +15,9 @@ namespace kaven::host {
 // milliseconds, as for other terminal programs (0 to 60000; more counts as
 // 60000), or 40 ms when it is unset or not a number.
 std::chrono::milliseconds EscWait(const char* escDelay);
+// How long the decoder's kept bytes wait for the rest: the Esc wait, or at
+// least half a second for a mouse report begun.
+std::chrono::milliseconds RestWait(const KeyDecoder& decoder, std::chrono::milliseconds escWait);
 
 // Hands the decoded keys and mouse reports on to the buffer.  Ctrl+Z, while kaven holds the
 // terminal, stops kaven (suspend) instead; behind the notice of a terminal

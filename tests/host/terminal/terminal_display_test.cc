@@ -23,10 +23,14 @@ TEST(NoticeLines, EachLineFitsTheTerminalAndNoSizeIsBroken) {
            10,
            {"kaven needs a terminal", "of at least 80 x 25;", "this one is 24 x 10.",
             "Esc, Ctrl+C or q ends", "kaven."}},
-          {5,
-           3,
-           {"kaven", "needs", "a", "terminal", "of at", "least", "80 x 25;", "this", "one", "is",
-            "5 x 3.", "Esc,", "Ctrl+C", "or q", "ends", "kaven."}},
+          // Too few rows for every line: the ones that tell how to leave
+          // stay whole and last, in place of the others.
+          {20,
+           5,
+           {"kaven needs a", "terminal of at least", "80 x 25;", "Esc, Ctrl+C or q",
+            "ends kaven."}},
+          {12, 2, {"Esc, Ctrl+C", "or q ends"}},
+          {5, 1, {"Esc,"}},
       },
       [](const Case& c) {
         EXPECT_EQ(NoticeLines({80, 25}, c.cols, c.rows), c.want);

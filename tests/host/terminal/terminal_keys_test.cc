@@ -35,6 +35,34 @@ TEST(EscWait, EscdelayInMillisecondsOrFortyByDefault) {
       [](const Case& c) { EXPECT_EQ(EscWait(c.value), c.want); });
 }
 
+// A mouse report split across reads waits for its rest longer than a lone
+// Esc does, so that its tail is never typed into a field; keys wait as
+// long as ESCDELAY says.
+TEST(RestWait, AMouseReportBegunWaitsHalfASecondKeysTheEscWait) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    milliseconds escWait, want;
+  };
+  test::ForEachRow<Case>(
+      {
+          {"a lone Esc", "\x1b", milliseconds(40), milliseconds(40)},
+          {"a key's sequence begun", "\x1b[1;", milliseconds(40), milliseconds(40)},
+          {"an SGR report begun", "\x1b[<0;12", milliseconds(40), milliseconds(500)},
+          {"an SGR report's lead alone", "\x1b[<", milliseconds(40), milliseconds(500)},
+          {"an old-form report begun", "\x1b[M ", milliseconds(40), milliseconds(500)},
+          {"a longer ESCDELAY stays", "\x1b[<0", milliseconds(900), milliseconds(900)},
+          {"nothing kept", "", milliseconds(40), milliseconds(40)},
+      },
+      [](const Case& c) {
+        KeyDecoder decoder;
+        TerminalInputs out;
+        decoder.feed(c.bytes, out);
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(RestWait(decoder, c.escWait), c.want);
+      });
+}
+
 struct Routed {
   TypeAhead buffer;
   int suspends = 0;
