@@ -110,6 +110,10 @@ int RunHostCommand(App& app, const programs::Command& command) {
   return status;
 }
 
+void PrepareFor(App& app, std::string_view program) {
+  app.programs.prepareFor(app.dos.fs.hostPath(program));
+}
+
 void RunPrograms(App& app, std::span<const programs::Command> commands,
                  const programs::RunOptions& options, programs::RunObserver& observer) {
   std::vector<programs::Command> resolved;

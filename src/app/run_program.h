@@ -34,6 +34,10 @@ programs::Command CommandOfLine(std::string_view line);
 // runs one named by its DOS path.
 [[nodiscard]] int RunHostCommand(App& app, const programs::Command& command);
 
+// Readies the program runner for a coming list whose first program is the
+// one named by its DOS path (a DOS program's session starts ahead).
+void PrepareFor(App& app, std::string_view program);
+
 // Runs the commands as one list, each program named by its DOS path and
 // resolved as RunProgram resolves it.  The observer is always called with
 // the display kaven's own; what it draws is shown before the next child

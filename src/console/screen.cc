@@ -73,8 +73,15 @@ void ClearBox(Console& con, int top, int left, int bottom, int right, int attr) 
 }
 
 void FillBox(Console& con, int top, int left, int bottom, int right, int attr, int ch) {
-  for (int row = top; row <= bottom; ++row)
+  const bool keepAttr = (attr & 0xFF) == kKeepAttr;
+  const auto cell = static_cast<std::uint16_t>(((attr & 0xFF) << 8) | (ch & 0xFF));
+  for (int row = top; row <= bottom; ++row) {
+    if (!keepAttr) {
+      con.page.fill(con.page.indexOf(row, left), right - left + 1, cell);
+      continue;
+    }
     for (int col = left; col <= right; ++col) PutAt(con, row, col, ch, attr);
+  }
 }
 
 void PaintBox(Console& con, int top, int left, int bottom, int right, int attr) {
@@ -98,7 +105,7 @@ void DrawFrame(Console& con, int top, int left, int bottom, int right, int style
 }
 
 void ClearScreen(Console& con) {
-  FillBox(con, 1, 1, con.page.rows, con.page.cols, 7, ' ');
+  con.page.fill(0, con.page.size(), 0x0720);  // blanks in attribute 07h
   MoveCursor(con, 1, 1);
   con.transcript.clear();
   if (!con.fullScreen) {

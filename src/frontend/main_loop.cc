@@ -1,6 +1,7 @@
 #include "frontend/main_loop.h"
 
 #include "app/main_screen.h"
+#include "app/run_program.h"
 #include "app/tones.h"
 #include "appearance/color_screen.h"
 #include "appearance/config_file.h"
@@ -8,6 +9,7 @@
 #include "appearance/help_viewer.h"
 #include "console/field_editor.h"
 #include "console/keyboard.h"
+#include "dos/dos_path.h"
 #include "frontend/build_outcome.h"
 #include "project/read_dialog.h"
 #include "project/save_data.h"
@@ -94,6 +96,11 @@ void ActOnClick(App& app, LoopState& s) {
   s.field = field;
 }
 
+// While the main screen shows, what the next Tab runs first gets ready.
+void ReadyTheCompiler(App& app) {
+  PrepareFor(app, DirectoryPrefix(app.project[CompilerPath].view()) + "BC.EXE");
+}
+
 void EditCurrentField(App& app, LoopState& s) {
   std::string text = app.project[s.field].str();
   const bool atColumn = s.start == EditStart::ResumeAtColumn;
@@ -115,6 +122,7 @@ void MainLoop(App& app) {
   LoopState s;
   s.field = app.DataLoaded ? SourceFile : CompilerPath;
   do {
+    ReadyTheCompiler(app);
     ShowCursor(app.console);
     EditCurrentField(app, s);
     HideCursor(app.console);

@@ -23,13 +23,22 @@ class HostFiles {
 
   // The current directory, "" when it cannot be read.
   virtual std::string currentDirectory() = 0;
-  // Makes a directory below root for this process alone, named prefix and
-  // six more characters; its path, or "" when none could be made.
+  // Makes a directory below root for this process alone, named prefix, the
+  // process id, "-" and six more characters, and removed should a signal
+  // end kaven before removeTree; its path, or "" when none could be made.
   virtual std::string makePrivateDirectory(const std::string& root, std::string_view prefix) = 0;
+  // Removes the private directories below root, made with prefix, of
+  // processes of this user that no longer run.
+  virtual void removeAbandonedDirectories(const std::string& root, std::string_view prefix) = 0;
   // Removes path and everything below it; links are removed, never followed.
   virtual void removeTree(const std::string& path) = 0;
-  // Writes the file anew with bytes; false when that failed.
+  // Writes the file anew with bytes (a pipe from makePipe gets them in its
+  // stream); false when that failed.
   virtual bool writeFile(const std::string& path, std::string_view bytes) = 0;
+  // Makes a named pipe at path, kept open by kaven until removeTree removes
+  // it, so that its reader never waits for a writer and what writeFile
+  // puts into it waits there for the reader; false when it cannot be made.
+  virtual bool makePipe(const std::string& path) = 0;
   // The bytes of the file from offset on; "" when there are none or it
   // cannot be read.
   virtual std::string readFile(const std::string& path, std::uint64_t offset = 0) = 0;

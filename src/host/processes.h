@@ -58,6 +58,9 @@ struct ChildStart {
   // The child gets SIGKILL should kaven end before it without passing a
   // signal on (kaven itself killed): also one that ignores SIGTERM.
   bool endsWithKaven = false;
+  // It outlives the scope of children it was started in (a child kept
+  // ready between runs): the scope's end leaves it running.
+  bool kept = false;
 };
 
 // How a child ended.
@@ -111,6 +114,12 @@ class Processes {
   // Sends the signal to the child, or to its group when it has one of its
   // own.
   virtual void signal(int child, ChildSignal signal) = 0;
+  // Whether the child still runs; one that has ended is waited for now.
+  virtual bool running(int child) = 0;
+  // Until the scope of children ends, a wait also ends as soon as a file in
+  // the directory is made, written, renamed or removed; false when the host
+  // cannot watch it (a wait then ends as before).
+  virtual bool watchDirectory(const std::string& path) = 0;
   // Hands the interrupt the last wait told of on to a child it did not
   // reach: one in a group of its own, or any child when it was sent to
   // kaven alone (kill -INT) rather than by the terminal's key, which

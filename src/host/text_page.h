@@ -36,6 +36,8 @@ struct TextPage {
   // outside it give 0, so no caller can reach past the cell array.
   std::uint16_t get(int index) const { return index >= 0 && index < size() ? cells[index] : 0; }
   void set(int index, std::uint16_t cell);
+  // Sets count cells from index on, as that many set() calls do.
+  void fill(int index, int count, std::uint16_t cell);
 
   std::uint8_t charAt(int row, int col) const { return get(indexOf(row, col)) & 0xFF; }
   std::uint8_t attrAt(int row, int col) const { return get(indexOf(row, col)) >> 8; }

@@ -25,6 +25,10 @@ class KillAfterGrace {
     at_ = now + kGrace;
   }
   bool due(std::chrono::steady_clock::time_point now) const { return started_ && now >= at_; }
+  // The time until it is due, once started.
+  std::chrono::steady_clock::duration left(std::chrono::steady_clock::time_point now) const {
+    return at_ - now;
+  }
 
  private:
   bool started_ = false;

@@ -37,9 +37,9 @@ bool OnDriveZ(std::string_view word) {
 
 DosName DosAliases::directory(const std::string& hostDirectory) {
   const std::string key = Path(hostDirectory).lexically_normal().string();
-  DosName name = DosNameOf(files_, key);
-  if (name.ok() && name.name.size() <= kDosDirectoryMax) return name;
   if (auto known = made_.find(key); known != made_.end()) return {known->second, ""};
+  DosName name = DosNameOf(names_, key);
+  if (name.ok() && name.name.size() <= kDosDirectoryMax) return name;
   const std::string alias = "D" + std::to_string(made_.size() + 1);
   const std::string error = files_.makeDirectoryLink(key, (Path(work_) / alias).string());
   if (!error.empty())
@@ -49,7 +49,7 @@ DosName DosAliases::directory(const std::string& hostDirectory) {
 }
 
 DosName DosAliases::file(const std::string& hostPath) {
-  DosName name = DosNameOf(files_, hostPath);
+  DosName name = DosNameOf(names_, hostPath);
   if (name.ok()) return name;
   const Path path(hostPath);
   const std::string own = path.filename().string();
@@ -61,7 +61,7 @@ DosName DosAliases::file(const std::string& hostPath) {
 }
 
 DosName DosAliases::word(std::string_view word, const DosHere& here, bool blankAfter) {
-  std::string problem = DosPathProblem(files_, word, here.host);
+  std::string problem = DosPathProblem(names_, word, here.host);
   const bool relative = !host::ParseDosPath(word).absolute;
   const bool moved = (here.aliased && relative && HasParentStep(word)) || OtherDriveRelative(word);
   if (problem.empty() && !moved) return {std::string(word), ""};

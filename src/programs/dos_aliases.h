@@ -4,7 +4,7 @@
 //
 // An alias is a link, D1, D2, ..., in the run's private directory, which
 // DOSBox follows like a directory; DOS then names the directory as
-// C:\TMP\KV....\D1.  The current directory, the programs' directories and
+// Y:\D1.  The current directory, the programs' directories and
 // the directories of the path words of a command tail are reached so; a
 // path word is then handed over in its aliased form.
 #pragma once
@@ -31,9 +31,14 @@ struct DosHere {
 class DosAliases {
  public:
   // work: the private directory, on the host and in DOS.  dos resolves a
-  // DOS path to the host path it names.
-  DosAliases(host::HostFiles& files, host::FileSystem& dos, std::string work, std::string workDos)
-      : files_(files), dos_(dos), work_(std::move(work)), workDos_(std::move(workDos)) {}
+  // DOS path to the host path it names; names holds the run's directories.
+  DosAliases(host::HostFiles& files, host::FileSystem& dos, DirectoryNames& names, std::string work,
+             std::string workDos)
+      : files_(files),
+        dos_(dos),
+        names_(names),
+        work_(std::move(work)),
+        workDos_(std::move(workDos)) {}
 
   // The DOS name of a host directory (absolute), aliased when DOS cannot
   // name it as it stands or it leaves no room for a file name below it.
@@ -56,6 +61,7 @@ class DosAliases {
 
   host::HostFiles& files_;
   host::FileSystem& dos_;
+  DirectoryNames& names_;
   std::string work_;
   std::string workDos_;
   std::map<std::string, std::string> made_;  // host directory, its DOS alias

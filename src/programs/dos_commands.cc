@@ -10,9 +10,11 @@ std::string Refusal(const std::string& program, const std::string& problem) {
 }
 
 DosNaming::DosNaming(const Machine& machine, const WorkDirectory& work)
-    : files_(machine.files), aliases_(machine.files, machine.dos, work.path(), work.dos()) {
+    : files_(machine.files),
+      names_(machine.files),
+      aliases_(machine.files, machine.dos, names_, work.path(), work.dos()) {
   here_.host = machine.files.currentDirectory();
-  const DosName plain = DosNameOf(files_, here_.host);
+  const DosName plain = DosNameOf(names_, here_.host);
   here_.aliased = !plain.ok() || plain.name.size() > kDosDirectoryMax;
   hereDos_ = aliases_.directory(here_.host);
 }
@@ -51,7 +53,7 @@ std::string DosNaming::mayStart(const Command& command) {
 }
 
 std::string DosNaming::problem(std::string_view word) const {
-  std::string problem = DosPathProblem(files_, word, here_.host);
+  std::string problem = DosPathProblem(names_, word, here_.host);
   if (problem.empty() && here_.aliased && !host::ParseDosPath(word).absolute &&
       word.find("..") != std::string_view::npos)
     problem = "\"..\" leads elsewhere from the alias of the current directory";

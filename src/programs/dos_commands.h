@@ -40,6 +40,7 @@ class DosNaming : public DosReach {
 
  private:
   host::HostFiles& files_;
+  mutable DirectoryNames names_;  // read once for the run, asked by const problem() too
   DosAliases aliases_;
   DosHere here_;
   DosName hereDos_;

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "host/files/dos_names.h"
+#include "programs/session_script.h"
 
 namespace kaven::programs {
 namespace {
 
-using host::SameName;
+using host::FoldedName;
 using host::UpperLetter;
 using host::UpperName;
 using Path = std::filesystem::path;  // names only: the disk is the host's
@@ -25,14 +26,6 @@ bool IsNameChar(char c) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// The entries of a host directory whose names DOS cannot tell from name.
-std::vector<std::string> NamesLike(host::HostFiles& files, const Path& dir, std::string_view name) {
-  std::vector<std::string> found;
-  for (std::string& entry : files.listDirectory(dir.string()))
-    if (SameName(entry, name)) found.push_back(std::move(entry));
-  return found;
-}
-
 std::string TwinProblem(const std::vector<std::string>& names, const Path& dir) {
   return Quoted(names[0]) + " and " + Quoted(names[1]) + " in " + dir.string() +
          " are one name to DOS";
@@ -41,7 +34,7 @@ std::string TwinProblem(const std::vector<std::string>& names, const Path& dir) 
 // Walks the components of a DOS path from a host directory: each must be a
 // DOS name, and, as far as the path exists, the only entry of its name.
 // word: the path as the command gave it.
-std::string WalkProblem(host::HostFiles& files, Path at, std::string_view dosPath,
+std::string WalkProblem(DirectoryNames& names, Path at, std::string_view dosPath,
                         std::string_view word) {
   bool onDisk = true;
   std::size_t start = 0;
@@ -58,7 +51,7 @@ std::string WalkProblem(host::HostFiles& files, Path at, std::string_view dosPat
     if (part.find_first_of("*?") != std::string_view::npos) return "";
     if (!IsDosFileName(part)) return "DOS cannot name " + Quoted(part) + " in " + std::string(word);
     if (!onDisk) continue;
-    std::vector<std::string> like = NamesLike(files, at, part);
+    const std::vector<std::string>& like = names.like(at.string(), part);
     if (like.size() > 1) return TwinProblem(like, at);
     onDisk = like.size() == 1;
     if (onDisk) at /= like[0];
@@ -67,12 +60,12 @@ std::string WalkProblem(host::HostFiles& files, Path at, std::string_view dosPat
 }
 
 // Why DOS cannot name the component part of the host directory at.
-std::string ComponentProblem(host::HostFiles& files, const Path& at, const std::string& part) {
+std::string ComponentProblem(DirectoryNames& names, const Path& at, const std::string& part) {
   if (!IsDosFileName(part))
     return "DOS cannot name " + Quoted(part) + " (in " + (at / part).string() + ")";
   if (IsDosDeviceName(part))
     return Quoted(part) + " is a DOS device name (in " + (at / part).string() + ")";
-  std::vector<std::string> like = NamesLike(files, at, part);
+  const std::vector<std::string>& like = names.like(at.string(), part);
   return like.size() > 1 ? TwinProblem(like, at) : std::string();
 }
 
@@ -98,7 +91,18 @@ bool IsDosDeviceName(std::string_view name) {
   return false;
 }
 
-DosName DosNameOf(host::HostFiles& files, std::string_view hostPath) {
+const std::vector<std::string>& DirectoryNames::like(const std::string& directory,
+                                                    std::string_view name) {
+  static const std::vector<std::string> kNone;
+  auto [at, fresh] = read_.try_emplace(directory);
+  if (fresh)
+    for (std::string& entry : files_.listDirectory(directory))
+      at->second[FoldedName(entry)].push_back(std::move(entry));
+  const auto found = at->second.find(FoldedName(name));
+  return found == at->second.end() ? kNone : found->second;
+}
+
+DosName DosNameOf(DirectoryNames& names, std::string_view hostPath) {
   DosName result;
   if (hostPath.empty() || hostPath[0] != '/') {
     result.problem = std::string(hostPath) + " is not a full path";
@@ -114,7 +118,7 @@ DosName DosNameOf(host::HostFiles& files, std::string_view hostPath) {
       at = at.parent_path();
       continue;
     }
-    result.problem = ComponentProblem(files, at, part);
+    result.problem = ComponentProblem(names, at, part);
     if (!result.ok()) return result;
     parts.push_back(UpperName(part));
     at /= part;
@@ -151,16 +155,20 @@ bool LooksLikeDosPath(std::string_view word) {
   return drive || word.find('\\') != std::string_view::npos;
 }
 
-std::string DosPathProblem(host::HostFiles& files, std::string_view word,
+std::string DosPathProblem(DirectoryNames& names, std::string_view word,
                            std::string_view hostDirectory) {
   Path from{std::string(hostDirectory)};
   std::string_view path = word;
   if (path.size() >= 2 && path[1] == ':') {
-    if (UpperLetter(path[0]) == 'Z') return "drive Z: in " + std::string(word) + " is DOSBox's own";
+    const char drive = UpperLetter(path[0]);
+    if (drive == 'Z') return "drive Z: in " + std::string(word) + " is DOSBox's own";
+    if (drive == kWorkDrive)
+      return std::string("drive ") + kWorkDrive + ": in " + std::string(word) +
+             " holds kaven's own files in DOSBox";
     path.remove_prefix(2);
   }
   if (!path.empty() && path[0] == '\\') from = "/";
-  return WalkProblem(files, from, path, word);
+  return WalkProblem(names, from, path, word);
 }
 
 }  // namespace kaven::programs

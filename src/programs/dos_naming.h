@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "host/host_files.h"
 
@@ -30,6 +33,22 @@ struct DosName {
   bool ok() const { return problem.empty(); }
 };
 
+// The names in host directories as DOS finds them, each directory read at
+// most once in the life of this (one run), whatever its size.
+class DirectoryNames {
+ public:
+  explicit DirectoryNames(host::HostFiles& files) : files_(files) {}
+
+  // The entries of the directory that DOS cannot tell from name; none when
+  // the directory cannot be read.
+  const std::vector<std::string>& like(const std::string& directory, std::string_view name);
+
+ private:
+  using ByFoldedName = std::unordered_map<std::string, std::vector<std::string>>;
+  host::HostFiles& files_;
+  std::map<std::string, ByFoldedName> read_;
+};
+
 // The longest full DOS name DOSBox takes, and the longest current directory
 // that leaves room for any DOS file name below it.
 inline constexpr std::size_t kDosPathMax = 79;
@@ -38,7 +57,7 @@ inline constexpr std::size_t kDosDirectoryMax = kDosPathMax - 13;
 // The DOS name of an absolute host path ("." and ".." taken out as text).
 // Every component must be a DOS file name, no device name, and the only
 // entry of its directory with that name when case is ignored.
-DosName DosNameOf(host::HostFiles& files, std::string_view hostPath);
+DosName DosNameOf(DirectoryNames& names, std::string_view hostPath);
 
 // Why DOSBox's command line cannot pass the command tail unchanged, or ""
 // when it can: longer than a DOS command tail, a control character, a quote
@@ -54,8 +73,8 @@ bool LooksLikeDosPath(std::string_view word);
 // Why DOS cannot reach the path word as it stands, from the DOS current
 // directory that is the host directory hostDirectory, or "": a component
 // that is no DOS name or one of two entries DOS cannot tell apart, DOSBox's
-// own drive Z:.
-std::string DosPathProblem(host::HostFiles& files, std::string_view word,
+// own drive Z: or the run's drive Y:.
+std::string DosPathProblem(DirectoryNames& names, std::string_view word,
                            std::string_view hostDirectory);
 
 }  // namespace kaven::programs

@@ -1,6 +1,7 @@
 #include "programs/dos_run.h"
 
 #include <map>
+#include <utility>
 #include <string>
 
 #include "programs/dos_commands.h"
@@ -58,7 +59,8 @@ std::vector<bool> DosProgramsOf(host::HostFiles& files, std::span<const Command>
 }
 
 void RunDosList(const Machine& machine, std::span<const Command> commands,
-                const RunOptions& options, RunObserver& observer, const DosRunOptions& dosOptions) {
+                const RunOptions& options, RunObserver& observer, const DosRunOptions& dosOptions,
+                DosStandby* standby) {
   if (commands.empty()) return;
   const std::string dosbox = DosboxFor(machine, dosOptions);
   if (dosbox.empty())
@@ -66,23 +68,27 @@ void RunDosList(const Machine& machine, std::span<const Command> commands,
                        "DOS programs run through DOSBox, which is not installed; "
                        "install it with  apt-get install dosbox");
   const std::string root = TempRoot(machine, dosOptions);
+  if (standby != nullptr && standby->waitsFor(dosbox, root)) {
+    const int child = standby->take();
+    return DosSessions(machine, commands, options, observer, standby->work(), dosbox, child).run();
+  }
   WorkDirectory work(machine.files, root);
   if (!work.ok())
-    return RefuseFirst(commands, observer,
-                       "no private directory that DOS can name could be made in " + root);
+    return RefuseFirst(commands, observer, "no private directory could be made in " + root);
   DosSessions(machine, commands, options, observer, work, dosbox).run();
 }
 
 void RunMixedList(const Machine& machine, std::span<const Command> commands,
                   const std::vector<bool>& dos, const RunOptions& options, RunObserver& observer,
-                  const NativeStretch& runNative, const DosRunOptions& dosOptions) {
+                  const NativeStretch& runNative, const DosRunOptions& dosOptions,
+                  DosStandby* standby) {
   std::size_t i = 0;
   while (i < commands.size()) {
     std::size_t end = i;
     while (end < commands.size() && dos[end] == dos[i]) ++end;
     Shifted part(observer, i);
     const std::span<const Command> stretch = commands.subspan(i, end - i);
-    if (dos[i]) RunDosList(machine, stretch, options, part, dosOptions);
+    if (dos[i]) RunDosList(machine, stretch, options, part, dosOptions, std::exchange(standby, nullptr));
     else runNative(stretch, part);
     if (!part.goOn(end - i)) return;
     i = end;

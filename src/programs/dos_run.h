@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "programs/dos_standby.h"
 #include "programs/dosbox_setup.h"
 #include "programs/machine.h"
 #include "programs/program_runner.h"
@@ -22,22 +23,26 @@ std::vector<bool> DosProgramsOf(host::HostFiles& files, std::span<const Command>
 
 // Every command a DOS program.  The observer hears of each command in list
 // order: starting(i) once the session has started it, output(i, ...) as its
-// output file grows (looked at about every 100 ms; DOS text, CR LF and code
-// page 437, as the program wrote it), ended(i, status) with its exit code,
-// 256 after an interrupt, -1 (after a message in its output) when it could
-// not be run.  A signal that ends kaven ends the sessions, removes the
-// private directory and then throws host::EndedBySignal.
+// output file grows (DOS text, CR LF and code page 437, as the program
+// wrote it), ended(i, status) with its exit code, 256 after an interrupt,
+// -1 (after a message in its output) when it could not be run.  A signal
+// that ends kaven ends the sessions, removes the private directory and then
+// throws host::EndedBySignal.  standby, when it waits for this emulator and
+// temporary root, is taken as the first session.
 void RunDosList(const Machine& machine, std::span<const Command> commands,
-                const RunOptions& options, RunObserver& observer, const DosRunOptions& dosOptions);
+                const RunOptions& options, RunObserver& observer, const DosRunOptions& dosOptions,
+                DosStandby* standby = nullptr);
 
 // Runs a stretch of native programs as a list of its own.
 using NativeStretch = std::function<void(std::span<const Command>, RunObserver&)>;
 
 // Stretches of DOS programs (dos[i], from DosProgramsOf) through RunDosList,
-// stretches of native ones through runNative; a stretch starts only when
-// everything before it ended and the observer wanted more.
+// the first of them with standby, stretches of native ones through
+// runNative; a stretch starts only when everything before it ended and the
+// observer wanted more.
 void RunMixedList(const Machine& machine, std::span<const Command> commands,
                   const std::vector<bool>& dos, const RunOptions& options, RunObserver& observer,
-                  const NativeStretch& runNative, const DosRunOptions& dosOptions);
+                  const NativeStretch& runNative, const DosRunOptions& dosOptions,
+                  DosStandby* standby = nullptr);
 
 }  // namespace kaven::programs

@@ -9,19 +9,35 @@
 namespace kaven::programs {
 namespace {
 
-constexpr std::chrono::milliseconds kPoll{100};
+// How long a wait lasts when nothing happens: a change in the private
+// directory ends it at once where the host watches the directory, else it
+// is how often kaven looks.
+constexpr std::chrono::milliseconds kLookAgain{100};
+constexpr std::chrono::milliseconds kWatched{1000};
+
+// What opens a session's gate once: TYPE reads up to its end of file.
+constexpr std::string_view kOpenGate = "\x1A";
+
+std::chrono::milliseconds Limit(bool watching, const KillAfterGrace& kill,
+                                std::chrono::steady_clock::time_point now) {
+  const std::chrono::milliseconds limit = watching ? kWatched : kLookAgain;
+  if (!kill.started()) return limit;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(kill.left(now));
+  return std::clamp(left, std::chrono::milliseconds(1), limit);
+}
 
 }  // namespace
 
 DosSessions::DosSessions(const Machine& machine, std::span<const Command> commands,
                          const RunOptions& options, RunObserver& observer,
-                         const WorkDirectory& work, const std::string& dosbox)
+                         const WorkDirectory& work, const std::string& dosbox, int startedAhead)
     : machine_(machine),
       commands_(commands),
       options_(options),
       observer_(observer),
       work_(work),
       dosbox_(dosbox),
+      startedAhead_(startedAhead),
       naming_(machine, work) {}
 
 void DosSessions::run() {
@@ -32,60 +48,59 @@ void DosSessions::run() {
   // Everything before the first refused command runs; that one is then
   // reported as not started.
   runnable_ = prepared_.size() - (prepared_.back().refusal.empty() ? 0 : 1);
-  if (runnable_ > 0 && !startSessions()) return;
+  sessionOf_.assign(runnable_, std::nullopt);
+  notRun_.assign(runnable_, "");
   if (runnable_ > 0) watch();
-  if (!stopped_ && cursor_.next == runnable_ && runnable_ < prepared_.size())
+  if (!reported_ && cursor_.next == runnable_ && runnable_ < prepared_.size())
     refuse(runnable_, prepared_[runnable_].refusal);
 }
 
-// The commands before the first one that waits are shared out, one after
-// the other, among the sessions; the rest run in the first.
-std::vector<SessionPlan> DosSessions::plans() {
+// As many sessions as commands may run side by side: those before the
+// first one that waits for all before it.
+std::size_t DosSessions::sessionCount() const {
   std::size_t shared = 0;
   while (shared < runnable_ && !prepared_[shared].command.waits) ++shared;
-  const std::size_t count = std::max<std::size_t>(
+  return std::max<std::size_t>(
       1, std::min<std::size_t>(options_.jobs > 1 ? options_.jobs : 1, shared));
-  std::vector<SessionPlan> plans(count);
-  for (std::size_t s = 0; s < count; ++s) plans[s] = {naming_.current().name, work_.dos(), s, {}};
-  sessionOf_.assign(runnable_, 0);
-  for (std::size_t i = 0; i < runnable_; ++i) {
-    const std::size_t s = i < shared ? i % count : 0;
-    sessionOf_[i] = s;
-    plans[s].commands.push_back(prepared_[i].command);
-  }
-  return plans;
 }
 
+// The run goes on with the sessions that started; without any, the first
+// command tells why.
 bool DosSessions::startSessions() {
-  std::vector<SessionPlan> all = plans();
-  for (const SessionPlan& plan : all) {
-    const std::string script = SessionScriptName(plan.session);
-    if (!machine_.files.writeFile(work_.file(script), SessionScript(plan)) ||
-        !machine_.files.writeFile(work_.file(SessionConfigFile(plan.session)),
-                                  DosboxConfiguration(work_.dos() + "\\" + script))) {
-      refuse(0, Refusal(commands_[0].program,
-                        "the files of the run cannot be written in " + work_.path()));
-      return false;
+  const std::size_t count = sessionCount();
+  std::string problem;
+  for (std::size_t s = 0; s < count; ++s) {
+    Session session;
+    if (s == 0 && startedAhead_ >= 0) {
+      session.child = startedAhead_;
+      session.startedAhead = true;
+    } else {
+      const SessionStart started = StartSession(machine_, work_, dosbox_, s, false);
+      session.child = started.child;
+      if (problem.empty()) problem = started.problem;
     }
+    session.running = session.child >= 0;
+    sessions_.push_back(session);
   }
-  sessions_.resize(all.size());
-  return true;
+  if (anyRunning()) return true;
+  refuse(0, Refusal(commands_[0].program, problem));
+  return false;
 }
 
 bool DosSessions::exists(const std::string& name) const {
   return machine_.files.exists(work_.file(name));
 }
 
+bool DosSessions::write(const std::string& name, std::string_view bytes) {
+  return machine_.files.writeFile(work_.file(name), bytes);
+}
+
 void DosSessions::refuse(std::size_t i, const std::string& message) {
   observer_.starting(i);
   observer_.output(i, message);
   observer_.ended(i, child_status::kNotStarted);
-  stopped_ = true;
-}
-
-void DosSessions::stopSessions() {
-  machine_.files.writeFile(work_.file(kSessionStopFile), "0\r\n");
-  stopped_ = true;
+  reported_ = true;
+  stopping_ = true;
 }
 
 // Passes on what command i wrote since the last look, as DOS text.
@@ -106,7 +121,10 @@ void DosSessions::finish(std::size_t i, int status) {
   const bool goOn = observer_.ended(i, status);
   cursor_ = Cursor{i + 1};
   captured_.clear();
-  if (!goOn) stopSessions();
+  if (!goOn) {
+    reported_ = true;
+    stopping_ = true;
+  }
 }
 
 // Command i passed its ERRORLEVEL test: 0, unless DOSBox's shell never
@@ -114,67 +132,132 @@ void DosSessions::finish(std::size_t i, int status) {
 int DosSessions::endedWell(std::size_t i) {
   pump(i);
   if (!ShellRefused(captured_, prepared_[i].command.program)) return 0;
-  stopSessions();
+  stopping_ = true;
   return child_status::kNotStarted;
 }
 
 // How command i, started and not done, ended with its session.
 int DosSessions::failure(std::size_t i) {
-  const Session& session = sessions_[sessionOf_[i]];
+  const std::size_t s = *sessionOf_[i];
+  const Session& session = sessions_[s];
   if (interrupted_) return child_status::kInterrupted;
   // kaven passed a signal on and ends with it: no code was due.
   if (endSignal_ != 0) return child_status::kKilled;
   if (session.end.way != host::ChildEnd::Way::Exited) return DosStatus(session.end);
   if (ShellRefused(captured_, prepared_[i].command.program)) return child_status::kNotStarted;
-  const int code =
-      ReadExitCode(machine_.files.readFile(work_.file(SessionCodeFile(sessionOf_[i]))));
+  const int code = ReadExitCode(machine_.files.readFile(work_.file(SessionCodeFile(s))));
   if (code > 0) return code;
   observer_.output(
       i, Refusal(commands_[i].program, "DOSBox (" + dosbox_ + ") ended without its exit code"));
   return child_status::kNotStarted;
 }
 
-// The command of another session that failed and stopped this one: the
-// first that started and did not end well in a session that wrote a code.
-std::optional<std::size_t> DosSessions::failedElsewhere() const {
-  for (std::size_t i = cursor_.next; i < runnable_; ++i)
-    if (exists(SessionOutputFile(i)) && !exists(SessionDoneFile(i)) &&
-        !sessions_[sessionOf_[i]].running && exists(SessionCodeFile(sessionOf_[i])))
-      return i;
-  return std::nullopt;
+// How command i, never handed out, ended once every session had.
+int DosSessions::neverRun(std::size_t i) {
+  if (interrupted_) return child_status::kInterrupted;
+  if (endSignal_ != 0) return child_status::kKilled;
+  observer_.output(i, Refusal(commands_[i].program,
+                              "DOSBox (" + dosbox_ + ") ended before it could run it"));
+  return child_status::kNotStarted;
 }
 
-// A command that waits for all before it: they all ended well, so it may
-// start once its own check lets it.
-void DosSessions::letStart(std::size_t i) {
-  if (!prepared_[i].command.waits || exists(SessionGoFile(i))) return;
-  if (const std::string refusal = naming_.mayStart(commands_[i]); !refusal.empty()) {
-    stopSessions();
-    refuse(i, refusal);
+// Ready for its next command: past its start-up, and done with the last.
+bool DosSessions::idle(std::size_t s) {
+  Session& session = sessions_[s];
+  if (!session.running || session.told) return false;
+  if (!session.ready) session.ready = exists(SessionReadyFile(s));
+  if (!session.ready) return false;
+  if (session.command && !exists(SessionDoneFile(*session.command))) return false;
+  session.command.reset();
+  return true;
+}
+
+// Each free session gets the lowest command not handed out yet, so that
+// every command before one that fails runs.  One that waits for all before
+// it goes once they all ended well, and after its own check.  A session
+// with nothing left to run is told to end.
+void DosSessions::handOut() {
+  for (std::size_t s = 0; s < sessions_.size(); ++s) {
+    if (!idle(s)) {
+      if (sessions_[s].running && !sessions_[s].ready && !sessions_[s].told &&
+          (stopping_ || next_ == runnable_))
+        endUnneeded(s);
+      continue;
+    }
+    if (stopping_ || next_ == runnable_) {
+      tellToEnd(s);
+      continue;
+    }
+    const std::size_t i = next_;
+    if (prepared_[i].command.waits) {
+      if (cursor_.next < i) continue;
+      if (const std::string refusal = naming_.mayStart(commands_[i]); !refusal.empty()) {
+        notRun_[i] = refusal;
+        stopping_ = true;
+        tellToEnd(s);
+        continue;
+      }
+    }
+    hand(s, i);
+  }
+}
+
+// A session that cannot be told what to run is ended, and its command is
+// one that could not run.
+void DosSessions::hand(std::size_t s, std::size_t i) {
+  Session& session = sessions_[s];
+  // What other sessions made (the objects a link reads) is news to this
+  // one, and everything is to one started before the run.
+  const bool rescan = (session.startedAhead && session.turns == 0) ||
+                      (prepared_[i].command.waits && sessions_.size() > 1);
+  const SessionTurn turn{naming_.current().name, prepared_[i].command, rescan};
+  ++next_;
+  if (!write(SessionTurnFile(s, session.turns), TurnScript(turn)) ||
+      !write(SessionGateFile(s), kOpenGate)) {
+    notRun_[i] = Refusal(commands_[i].program,
+                         "its session could not be told to run it: the files of the run cannot "
+                         "be written in " + work_.path());
+    stopping_ = true;
+    session.told = true;
+    machine_.processes.signal(session.child, host::ChildSignal::Kill);
     return;
   }
-  machine_.files.writeFile(work_.file(SessionGoFile(i)), "0\r\n");
+  ++session.turns;
+  session.command = i;
+  sessionOf_[i] = s;
+}
+
+// Still in its start-up when nothing is left for it: nothing is lost, and
+// the run need not wait for the start-up to end.
+void DosSessions::endUnneeded(std::size_t s) {
+  sessions_[s].told = true;
+  machine_.processes.signal(sessions_[s].child, host::ChildSignal::Kill);
+}
+
+void DosSessions::tellToEnd(std::size_t s) {
+  Session& session = sessions_[s];
+  session.told = true;
+  if (!write(SessionTurnFile(s, session.turns), EndScript()) ||
+      !write(SessionGateFile(s), kOpenGate))
+    machine_.processes.signal(session.child, host::ChildSignal::Kill);
 }
 
 // Reports what the files show, in list order, as far as they show it.
 void DosSessions::report() {
-  while (!stopped_ && cursor_.next < runnable_) {
+  while (!reported_ && cursor_.next < runnable_) {
     const std::size_t i = cursor_.next;
-    const bool sessionOver = !sessions_[sessionOf_[i]].running;
-    letStart(i);
-    if (stopped_) return;
+    if (!sessionOf_[i]) {
+      if (!notRun_[i].empty()) return refuse(i, notRun_[i]);
+      if (anyRunning()) return;
+      tell(i);
+      finish(i, neverRun(i));
+      reported_ = true;
+      return;
+    }
+    const bool sessionOver = !sessions_[*sessionOf_[i]].running;
     if (!cursor_.told) {
-      if (exists(SessionOutputFile(i))) tell(i);
-      else if (!sessionOver) return;
-      else if (auto other = failedElsewhere(); other && !interrupted_) {
-        cursor_ = Cursor{*other};
-        tell(*other);
-        finish(*other, failure(*other));
-        stopped_ = true;
-        return;
-      } else {
-        tell(i);
-      }
+      if (exists(SessionOutputFile(i)) || sessionOver) tell(i);
+      else return;
     }
     if (exists(SessionDoneFile(i))) {
       finish(i, endedWell(i));
@@ -185,7 +268,7 @@ void DosSessions::report() {
       return;
     }
     finish(i, failure(i));
-    stopped_ = true;
+    reported_ = true;
   }
 }
 
@@ -199,12 +282,15 @@ void DosSessions::signalAll(host::ChildSignal signal) {
     if (session.running) machine_.processes.signal(session.child, signal);
 }
 
+// A session that ends with a command handed to it and not done failed it:
+// nothing more is handed out.
 bool DosSessions::take(const host::ChildEvents& events) {
   for (const host::ChildEvents::Ended& ended : events.ended)
     for (Session& session : sessions_)
       if (session.child == ended.child && session.running) {
         session.running = false;
         session.end = ended.end;
+        if (session.command && !exists(SessionDoneFile(*session.command))) stopping_ = true;
       }
   if (events.endSignal != 0) endSignal_ = events.endSignal;
   if (events.interrupted) observer_.interrupted();
@@ -214,27 +300,23 @@ bool DosSessions::take(const host::ChildEvents& events) {
 void DosSessions::watch() {
   host::Processes& processes = machine_.processes;
   host::ChildScope scope(processes);
-  for (std::size_t s = 0; s < sessions_.size(); ++s) {
-    sessions_[s].child = processes.start(DosboxStart(dosbox_, work_, s));
-    sessions_[s].running = sessions_[s].child >= 0;
-  }
-  if (!anyRunning()) {
-    refuse(0, Refusal(commands_[0].program, "DOSBox (" + dosbox_ + ") could not be started"));
-    return;
-  }
+  if (!startSessions()) return;
+  const bool watching = processes.watchDirectory(work_.path());
   KillAfterGrace kill;
   host::ChildEvents events;
   for (;;) {
     const bool interrupt = take(events);
-    report();
-    if (!anyRunning()) break;
     if ((interrupt || endSignal_ != 0) && !kill.started()) {
       interrupted_ = interrupt;
+      stopping_ = true;
       signalAll(host::ChildSignal::Terminate);
       kill.start(processes.now());
     }
+    report();
+    handOut();
+    if (!anyRunning()) break;
     if (kill.due(processes.now())) signalAll(host::ChildSignal::Kill);
-    events = processes.wait(kPoll);
+    events = processes.wait(Limit(watching, kill, processes.now()));
   }
   if (endSignal_ != 0) throw host::EndedBySignal{endSignal_};
 }

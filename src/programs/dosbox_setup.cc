@@ -1,22 +1,14 @@
 #include "programs/dosbox_setup.h"
 
+#include "programs/dosbox_texts.h"
 #include "programs/program_search.h"
 #include "programs/session_script.h"
 
 namespace kaven::programs {
 
 WorkDirectory::WorkDirectory(host::HostFiles& files, const std::string& root) : files_(files) {
-  for (int attempt = 0; attempt < 8 && dos_.name.empty(); ++attempt) {
-    const std::string made = files.makePrivateDirectory(root, "KV");
-    if (made.empty()) return;
-    DosName name = DosNameOf(files, made);
-    if (name.ok()) {
-      path_ = made;
-      dos_ = name;
-    } else {
-      files.removeTree(made);
-    }
-  }
+  files.removeAbandonedDirectories(root, kWorkPrefix);
+  path_ = files.makePrivateDirectory(root, kWorkPrefix);
 }
 
 WorkDirectory::~WorkDirectory() {
@@ -26,7 +18,8 @@ WorkDirectory::~WorkDirectory() {
 std::string TempRoot(const Machine& machine, const DosRunOptions& options) {
   if (!options.tempRoot.empty()) return options.tempRoot;
   const auto tmp = machine.processes.environmentValue("TMPDIR");
-  if (tmp && tmp->starts_with('/') && DosNameOf(machine.files, *tmp).ok()) return *tmp;
+  if (tmp && tmp->starts_with('/') && MountProblem(*tmp).empty() && machine.files.isDirectory(*tmp))
+    return *tmp;
   return "/tmp";
 }
 
@@ -54,6 +47,22 @@ host::ChildStart DosboxStart(const std::string& dosbox, const WorkDirectory& wor
                        {"HOME", work.path()}};  // DOSBox keeps nothing of the user's
   start.endsWithKaven = true;
   return start;
+}
+
+SessionStart StartSession(const Machine& machine, const WorkDirectory& work,
+                          const std::string& dosbox, std::size_t session, bool kept) {
+  host::HostFiles& files = machine.files;
+  const std::string script = SessionScriptName(session);
+  if (!files.makePipe(work.file(SessionGateFile(session))) ||
+      !files.writeFile(work.file(script), SessionScript(session)) ||
+      !files.writeFile(work.file(SessionConfigFile(session)),
+                       DosboxConfiguration(work.path(), script)))
+    return {-1, "the files of the run cannot be written in " + work.path()};
+  host::ChildStart start = DosboxStart(dosbox, work, session);
+  start.kept = kept;
+  const int child = machine.processes.start(start);
+  if (child < 0) return {-1, "DOSBox (" + dosbox + ") could not be started"};
+  return {child, ""};
 }
 
 }  // namespace kaven::programs

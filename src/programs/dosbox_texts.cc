@@ -2,9 +2,14 @@
 
 #include "host/cp437.h"
 #include "host/files/dos_names.h"
+#include "programs/session_script.h"
 
 namespace kaven::programs {
 namespace {
+
+// Room for the longest path DOSBox takes on its mount line (its own limit
+// is 512 bytes), and for the names kaven puts below it.
+constexpr std::size_t kLongestMount = 400;
 
 constexpr std::string_view kFixedConfiguration =
     "[sdl]\n"
@@ -23,9 +28,15 @@ constexpr std::string_view kFixedConfiguration =
     "aspect=false\n"
     "scaler=none\n"
     "[cpu]\n"
-    "core=auto\n"
+    // Compilers run in real mode, where the dynamic core is twice as quick
+    // as the one auto picks there.  A fixed count past what the host
+    // emulates runs flat out from the first instruction: max begins low
+    // and takes about half a second of work to climb, in every session
+    // again.  The cost is an emulated clock that runs slow under load,
+    // which a compiler never asks.
+    "core=dynamic\n"
     "cputype=auto\n"
-    "cycles=max\n"
+    "cycles=fixed 200000\n"
     "[mixer]\n"
     "nosound=true\n"
     "[midi]\n"
@@ -56,13 +67,28 @@ constexpr std::string_view kFixedConfiguration =
 
 }  // namespace
 
-std::string DosboxConfiguration(std::string_view script) {
+std::string DosboxConfiguration(std::string_view work, std::string_view script) {
+  const char workDrive = static_cast<char>(kWorkDrive - 'A' + 'a');
   std::string config(kFixedConfiguration);
   config += "[autoexec]\n@echo off\nmount c / -t dir\n";
   for (char drive = 'a'; drive < 'z'; ++drive)
-    if (drive != 'c') config += std::string("mount ") + drive + " / -t dir\n";
-  config += "c:\ncall " + std::string(script) + "\nexit\n";
+    if (drive != 'c' && drive != workDrive) config += std::string("mount ") + drive + " / -t dir\n";
+  // The autoexec lines are a batch file's: "%" comes back from "%%".
+  std::string mounted;
+  for (char c : work) mounted += c == '%' ? std::string("%%") : std::string(1, c);
+  config += std::string("mount ") + workDrive + " \"" + mounted + "\" -t dir\n";
+  config += "c:\ncall " + std::string(1, workDrive) + ":\\" + std::string(script) + "\nexit\n";
   return config;
+}
+
+std::string MountProblem(std::string_view hostDirectory) {
+  if (hostDirectory.size() > kLongestMount)
+    return "it is longer than the " + std::to_string(kLongestMount) +
+           " characters DOSBox mounts";
+  for (char c : hostDirectory)
+    if (c == '"' || static_cast<unsigned char>(c) < 32)
+      return "DOSBox cannot mount a path that holds a quote or a control character";
+  return "";
 }
 
 int ReadExitCode(std::string_view codeFile) {

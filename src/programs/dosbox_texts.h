@@ -9,9 +9,12 @@
 namespace kaven::programs {
 
 // DOSBox's configuration for one session: no window, no sound, no devices,
-// every drive but Z: mounted at the host root, the session script at the
-// DOS path script called, and DOSBox ended.
-std::string DosboxConfiguration(std::string_view script);
+// the run's private directory (the host path work) mounted as drive Y:,
+// every other drive but Z: at the host root, the session script (a name in
+// the private directory) called, and DOSBox ended.
+std::string DosboxConfiguration(std::string_view work, std::string_view script);
+// Why DOSBox's configuration cannot mount the host directory, or "".
+std::string MountProblem(std::string_view hostDirectory);
 // The exit code from the code file the ladder wrote, or -1 when it holds
 // anything but one number from 0 to 255 on one line.
 int ReadExitCode(std::string_view codeFile);

@@ -36,12 +36,15 @@ class LoneRun : public RunObserver {
 
 }  // namespace
 
+std::string HostProgramRunner::absolute(const std::string& program) {
+  if (program.empty() || program.starts_with('/')) return program;
+  const std::string here = machine_.files.currentDirectory();
+  return here.empty() ? program : here + "/" + program;
+}
+
 Command HostProgramRunner::absolute(const Command& command) {
   Command copy = command;
-  if (!copy.program.empty() && !copy.program.starts_with('/')) {
-    const std::string here = machine_.files.currentDirectory();
-    if (!here.empty()) copy.program = here + "/" + copy.program;
-  }
+  copy.program = absolute(command.program);
   return copy;
 }
 
@@ -72,8 +75,22 @@ void HostProgramRunner::runList(std::span<const Command> given, const RunOptions
       return RunNativeAlone(machine_.processes, command);
     });
   };
+  // A session started ahead serves one run.
+  std::unique_ptr<DosStandby> standby = std::move(standby_);
   RunMixedList(machine_, commands, DosProgramsOf(machine_.files, commands), options, observer,
-               runNative, dosOptions_);
+               runNative, dosOptions_, standby.get());
+}
+
+void HostProgramRunner::prepareFor(const std::string& given) {
+  const std::string program = absolute(given);
+  const std::string dosbox =
+      IsDosProgram(machine_.files, program) ? DosboxFor(machine_, dosOptions_) : "";
+  const std::string root = dosbox.empty() ? "" : TempRoot(machine_, dosOptions_);
+  // One that could not start, or ended of itself, is not started again
+  // before the next list: its list starts sessions of its own.
+  if (standby_ && standby_->suits(dosbox, root)) return;
+  standby_.reset();
+  if (!dosbox.empty()) standby_ = std::make_unique<DosStandby>(machine_, dosbox, root);
 }
 
 std::string HostProgramRunner::findProgram(std::string_view name) {
@@ -85,7 +102,7 @@ std::optional<std::string> HostProgramRunner::environmentValue(std::string_view 
 }
 
 bool HostProgramRunner::isDosProgram(const std::string& program) {
-  return IsDosProgram(machine_.files, absolute({program, {}}).program);
+  return IsDosProgram(machine_.files, absolute(program));
 }
 
 }  // namespace kaven::programs

@@ -108,6 +108,11 @@ class ProgramRunner {
   // Whether the program (its host path) runs as a DOS program, whose output
   // is then code page 437.
   [[nodiscard]] virtual bool isDosProgram(const std::string& program) = 0;
+
+  // Gets ready for a coming runList() whose first program is this one (its
+  // host path): what that run needs may start ahead and wait, and whatever
+  // was readied for another kind of program ends.
+  virtual void prepareFor(const std::string& program) { (void)program; }
 };
 
 // How one command of a list run in turn went: its status, and whether kaven

@@ -92,11 +92,19 @@ class KavenTerm:
                    "-y", str(self.rows), "-s", "kaven", command)
         return self
 
-    def cleanup(self):
+    def stop(self):
+        """Ends the terminal and what still runs in it, and forgets how the
+        last kaven ended, so that start() may run kaven again."""
         if self.started:
             subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.started = False
+        for noted in (self.rc_file, self.stty_file, self.bell_file, self.pid_file):
+            if os.path.exists(noted):
+                os.remove(noted)
+
+    def cleanup(self):
+        self.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
@@ -182,7 +190,7 @@ class KavenTerm:
 
     # -- waiting -------------------------------------------------------------
 
-    def wait_until(self, condition, what, timeout=TIMEOUT):
+    def wait_until(self, condition, what, timeout=TIMEOUT, poll=POLL):
         deadline = time.monotonic() + timeout
         while True:
             value = condition()
@@ -191,7 +199,7 @@ class KavenTerm:
             if time.monotonic() > deadline:
                 raise AssertionError("waited %.0f s for %s; the screen:\n%s"
                                      % (timeout, what, self._screen_for_message()))
-            time.sleep(POLL)
+            time.sleep(poll)
 
     def wait_at(self, row, col, text, timeout=TIMEOUT):
         """Waits until text stands at row, col (both from 1)."""

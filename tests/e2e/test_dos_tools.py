@@ -12,6 +12,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kaventerm import run_tests  # noqa: E402
@@ -175,13 +176,137 @@ def refused_library_path_names_the_setting(k, p):
 
 def sigterm_ends_a_batch_build_and_its_dosbox(k, p):
     k.start(["/C", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
-    k.wait_until(lambda: glob.glob(p.path("KV*/O1.TXT")), "the compiler to start", DOSBOX_RUN)
+    k.wait_until(lambda: glob.glob(p.path("kaven-dos-*/O1.TXT")), "the compiler to start", DOSBOX_RUN)
     k.signal(signal.SIGTERM)
     assert k.wait_exit(DOSBOX_RUN) == 128 + signal.SIGTERM
-    k.wait_until(lambda: not glob.glob(p.path("KV*")), "the private directory to go", 10)
+    k.wait_until(lambda: not glob.glob(p.path("kaven-dos-*")), "the private directory to go", 10)
     # DOSBox ended because kaven passed the signal on: that is no failure to
     # run the compiler, and nothing says it is.
     assert "Cannot run" not in k.text(), k.text()
+
+
+def dosbox_of(directory):
+    """The process id of the DOSBox that runs on a configuration in the
+    private directory, or None."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        if b"-conf" in words and any(w.startswith(directory.encode() + b"/") for w in words):
+            return int(entry)
+    return None
+
+
+def processor_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def gone(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def waiting_session(k, p, switches=()):
+    """Starts kaven at its main screen and waits for the session it starts
+    ahead to wait at its gate: its private directory and its DOSBox."""
+    k.start(list(switches) + ["/L", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+    k.wait_for("Morvath Version")
+    k.wait_until(lambda: glob.glob(p.path("kaven-dos-*/R0.TXT")), "the session to be ready",
+                 DOSBOX_RUN)
+    directories = glob.glob(p.path("kaven-dos-*"))
+    assert len(directories) == 1, directories
+    pid = dosbox_of(directories[0])
+    assert pid is not None
+    return directories[0], pid
+
+
+def tab_builds_in_the_session_started_ahead(k, p):
+    directory, dosbox = waiting_session(k, p)
+    # Blocked at its gate: no processor while the main screen waits.
+    k.wait_until(lambda: "pipe" in open("/proc/%d/wchan" % dosbox).read(),
+                 "DOSBox to block on its gate")
+    ticks = processor_ticks(dosbox)
+    time.sleep(0.5)
+    assert processor_ticks(dosbox) - ticks <= 1
+    k.keys("Tab")
+    # UTIL.BAS compiles slowly: the build is seen running in that session.
+    k.wait_until(lambda: os.path.exists(os.path.join(directory, "O1.TXT")),
+                 "the second module to start in the session that waited", DOSBOX_RUN)
+    assert glob.glob(p.path("kaven-dos-*")) == [directory]
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+    assert gone(dosbox)
+    assert not glob.glob(p.path("kaven-dos-*"))
+
+
+def tab_at_two_jobs_takes_the_waiting_session_and_starts_another(k, p):
+    directory, _ = waiting_session(k, p, ["/J", "2"])
+    k.keys("Tab")
+    # The slow module keeps the build going while the second session is seen.
+    k.wait_until(lambda: os.path.exists(os.path.join(directory, "R1.TXT")),
+                 "a second session beside the one that waited", DOSBOX_RUN)
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+    assert not glob.glob(p.path("kaven-dos-*"))
+
+
+def the_session_started_ahead_ends_with_kaven(k, p):
+    # Esc, a signal that ends kaven, or SIGKILL (its parent-death signal;
+    # its directory is then left for the next DOS run to remove).
+    for end in ("Escape", signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+        directory, dosbox = waiting_session(k, p)
+        if end == "Escape":
+            k.keys("Escape")
+        else:
+            k.signal(end)
+        k.wait_until(lambda: gone(dosbox), "DOSBox to end with kaven (%s)" % end)
+        left = glob.glob(p.path("kaven-dos-*"))
+        assert left == ([directory] if end == signal.SIGKILL else []), (end, left)
+        k.stop()
+    # A DOS build removes the directory of a kaven that is gone.
+    k.start(["/C", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+    assert k.wait_exit(DOSBOX_RUN) == 0
+    assert not glob.glob(p.path("kaven-dos-*"))
+
+
+def a_tmpdir_dos_cannot_name_holds_the_run(k, p):
+    # A "%" (a batch file's variable) or a path too deep for DOS: the
+    # private directory is a drive of its own, and DOS never names it.
+    for tmpdir in ("with %1% in it", "d" * 40 + "/" + "e" * 24):
+        root = p.path(tmpdir)
+        os.makedirs(root)
+        for made in glob.glob(p.path("WORK/*")):
+            os.remove(made)
+        k.start(["/C", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": root})
+        assert k.wait_exit(DOSBOX_RUN) == 0, k.text()
+        assert p.read("WORK/MAIN.EXE") == "MAIN.OBJ\r\nUTIL.OBJ\r\n"
+        assert os.listdir(root) == []
+        k.stop()
+
+
+def sigterm_as_the_run_begins_leaves_nothing(k, p):
+    # The signal comes once the private directory is there, while the run
+    # names its many modules in DOS or as its session starts.
+    names = ["M%d.BAS" % n for n in range(400)]
+    for name in names:
+        p.write("SRC/" + name, "SAY compiled\r\n")
+    p.write("SRC/MAIN.MAK", "".join(name + "\r\n" for name in names))
+    for _ in range(3):
+        k.start(["/C", "PROJ"], cwd=p.path("WORK"), env={"TMPDIR": p.root})
+        k.wait_until(lambda: glob.glob(p.path("kaven-dos-*")), "the private directory",
+                     DOSBOX_RUN, poll=0.001)
+        k.signal(signal.SIGTERM)
+        assert k.wait_exit(DOSBOX_RUN) == 128 + signal.SIGTERM
+        assert not glob.glob(p.path("kaven-dos-*"))
+        assert not os.path.exists(p.path("WORK/linktemp"))
+        k.stop()
 
 
 def long_output_stays_in_the_scrollback(k, p):
@@ -233,6 +358,17 @@ test_compiler_message_stays_under_the_status_line = with_project(
     compiler_message_stays_under_the_status_line)
 test_ctrl_c_breaks_off_a_hanging_compiler = with_project(
     "SAY still going\r\nMARK HANGING\r\nHANG\r\n", ctrl_c_breaks_off_a_hanging_compiler)
+
+test_tab_builds_in_the_session_started_ahead = with_project(
+    "SLOW 20\r\n", tab_builds_in_the_session_started_ahead)
+test_tab_at_two_jobs_takes_the_waiting_session_and_starts_another = with_project(
+    "SLOW 20\r\n", tab_at_two_jobs_takes_the_waiting_session_and_starts_another)
+test_the_session_started_ahead_ends_with_kaven = with_project(
+    "SAY util compiled\r\n", the_session_started_ahead_ends_with_kaven)
+test_a_tmpdir_dos_cannot_name_holds_the_run = with_project(
+    "SAY util compiled\r\n", a_tmpdir_dos_cannot_name_holds_the_run)
+test_sigterm_as_the_run_begins_leaves_nothing = with_project(
+    "SAY util compiled\r\n", sigterm_as_the_run_begins_leaves_nothing)
 
 test_long_output_stays_in_the_scrollback = with_project(
     "".join("SAY util line %d\r\n" % n for n in range(1, 41)),

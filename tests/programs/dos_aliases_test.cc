@@ -33,7 +33,8 @@ TEST(DosAlias, TailPathsDosCannotReachGoThroughAliases) {
   test::ChangeDir here(game);  // relative paths are from the current directory
   host::PosixHostFiles files;
   host::PosixFileSystem dos;
-  DosAliases aliases(files, dos, (dir.path() / "work").string(), "C:\\W");
+  DirectoryNames names(files);
+  DosAliases aliases(files, dos, names, (dir.path() / "work").string(), "C:\\W");
   ASSERT_EQ(aliases.directory(game).name, "C:\\W\\D1") << "the current directory first";
   struct Case {
     std::string tail;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/files/posix_host_files.h"
+#include "support/faulty_host_files.h"
 #include "support/short_dir.h"
 
 namespace kaven::programs {
@@ -36,12 +37,13 @@ TEST(DosProgram, DeviceNames) {
 TEST(DosProgram, DosNameOfHostPaths) {
   ShortDir dir;
   dir.write("tools/bc.exe", "MZ");
-  EXPECT_EQ(DosNameOf(files, "/").name, "C:\\");
-  EXPECT_EQ(DosNameOf(files, dir / "tools/bc.exe").name, dir.dos() + "\\TOOLS\\BC.EXE");
-  EXPECT_EQ(DosNameOf(files, dir / "./x/../tools/bc.exe").name, dir.dos() + "\\TOOLS\\BC.EXE");
-  EXPECT_EQ(DosNameOf(files, dir / "NEW/FILE.OBJ").name, dir.dos() + "\\NEW\\FILE.OBJ")
+  DirectoryNames names(files);
+  EXPECT_EQ(DosNameOf(names, "/").name, "C:\\");
+  EXPECT_EQ(DosNameOf(names, dir / "tools/bc.exe").name, dir.dos() + "\\TOOLS\\BC.EXE");
+  EXPECT_EQ(DosNameOf(names, dir / "./x/../tools/bc.exe").name, dir.dos() + "\\TOOLS\\BC.EXE");
+  EXPECT_EQ(DosNameOf(names, dir / "NEW/FILE.OBJ").name, dir.dos() + "\\NEW\\FILE.OBJ")
       << "names that do not exist yet are named all the same";
-  EXPECT_TRUE(DosNameOf(files, dir.path().string()).ok());
+  EXPECT_TRUE(DosNameOf(names, dir.path().string()).ok());
 }
 
 TEST(DosProgram, DosNameOfRefusesWhatDosCannotName) {
@@ -52,6 +54,7 @@ TEST(DosProgram, DosNameOfRefusesWhatDosCannotName) {
   dir.mkdir("con");
   dir.mkdir("other");
   dir.mkdir("OTHERS");
+  DirectoryNames names(files);
   std::string deep = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/X.EXE";
   struct Case {
     std::string path;
@@ -66,16 +69,34 @@ TEST(DosProgram, DosNameOfRefusesWhatDosCannotName) {
       {"relative/BC.EXE", "not a full path"},
   };
   for (const Case& c : cases) {
-    DosName name = DosNameOf(files, c.path);
+    DosName name = DosNameOf(names, c.path);
     EXPECT_FALSE(name.ok()) << c.path;
     EXPECT_NE(name.problem.find(c.says), std::string::npos) << c.path << ": " << name.problem;
   }
-  EXPECT_TRUE(DosNameOf(files, dir / "other/BC.EXE").ok()) << "OTHERS is another name";
+  EXPECT_TRUE(DosNameOf(names, dir / "other/BC.EXE").ok()) << "OTHERS is another name";
+}
+
+// However many names a run looks up, each directory on their way is read
+// once: a module list of thousands in one directory costs one listing.
+TEST(DosProgram, EachDirectoryIsReadOnceForARun) {
+  ShortDir dir;
+  for (char m = 'A'; m <= 'T'; ++m) dir.write(std::string("src/") + m + ".BAS", "");
+  test::FaultyHostFiles counted(files);
+  DirectoryNames names(counted);
+  for (char m = 'A'; m <= 'T'; ++m) {
+    const std::string name = std::string(1, m) + ".BAS";
+    EXPECT_TRUE(DosNameOf(names, dir / ("src/" + name)).ok()) << name;
+    EXPECT_EQ(DosPathProblem(names, "SRC\\" + name, dir.path().string()), "") << name;
+  }
+  EXPECT_EQ(counted.listings["/"], 1);
+  EXPECT_EQ(counted.listings[dir.path().string()], 1);
+  EXPECT_EQ(counted.listings[dir / "src"], 1);
 }
 
 // A full DOS name of 79 characters is a path DOS takes; one more is not.
 TEST(DosProgram, DosNameOfTakesSeventyNineCharactersAndNoMore) {
   ShortDir dir;
+  DirectoryNames names(files);
   std::string relative;
   std::size_t length = dir.dos().size();
   while (79 - length > 13) {
@@ -85,10 +106,10 @@ TEST(DosProgram, DosNameOfTakesSeventyNineCharactersAndNoMore) {
   const std::size_t nameLength = 79 - length - 1;  // after its separator
   ASSERT_GE(nameLength, 5u);
   const std::string name = std::string(nameLength - 4, 'B') + ".EXE";
-  const DosName longest = DosNameOf(files, dir / (relative + name));
+  const DosName longest = DosNameOf(names, dir / (relative + name));
   EXPECT_TRUE(longest.ok()) << longest.problem;
   EXPECT_EQ(longest.name.size(), 79u) << longest.name;
-  const DosName tooLong = DosNameOf(files, dir / (relative + "B" + name));
+  const DosName tooLong = DosNameOf(names, dir / (relative + "B" + name));
   EXPECT_FALSE(tooLong.ok());
   EXPECT_NE(tooLong.problem.find("longer than the 79 characters"), std::string::npos)
       << tooLong.problem;
@@ -125,6 +146,7 @@ TEST(DosProgram, PathWordsDosCannotReach) {
   dir.mkdir("Sub");
   dir.mkdir("SUB");
   dir.write("src/PROG.BAS", "");
+  DirectoryNames names(files);
   struct Case {
     std::string word;
     std::string says;  // "" when DOS reaches it as written
@@ -136,9 +158,10 @@ TEST(DosProgram, PathWordsDosCannotReach) {
       {"src\\programme.bas", "DOS cannot name \"programme.bas\""},
       {"SUB\\X.BAS", "are one name to DOS"},
       {"Z:\\COMMAND.COM", "drive Z:"},
+      {"y:\\PROG.BAS", "drive Y: in y:\\PROG.BAS holds kaven's own files"},
   };
   for (const Case& c : cases) {
-    std::string problem = DosPathProblem(files, c.word, dir.path().string());
+    std::string problem = DosPathProblem(names, c.word, dir.path().string());
     if (c.says.empty()) EXPECT_EQ(problem, "") << c.word;
     else EXPECT_NE(problem.find(c.says), std::string::npos) << c.word << ": " << problem;
   }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "programs/host_runner.h"
 #include "support/dos_run_marks.h"
 #include "support/real_programs.h"
+#include "support/scripted_processes.h"
 #include "support/short_dir.h"
 #include "support/temp_dir.h"
 
@@ -84,6 +86,31 @@ TEST(DosProgram, FindDosboxOnTheSearchPath) {
   EXPECT_EQ(FindDosbox(files, search), found);
   EXPECT_EQ(FindDosbox(files, dir / "plain"), "");
   EXPECT_EQ(FindDosbox(files, ""), "");
+}
+
+// TMPDIR is where the private directory goes whenever DOSBox can mount a
+// directory below it: DOS never names it, so neither its depth nor its
+// characters matter, but for what a DOSBox configuration cannot hold.
+TEST(DosProgram, TheTemporaryRootIsTmpdirWhereDosboxCanMountIt) {
+  ShortDir dir;
+  const std::string percent = dir / "a %1% dir";
+  const std::string deep = dir / (std::string(40, 'd') + "/" + std::string(30, 'e'));
+  const std::string quote = dir / "a \"quoted\" dir";
+  for (const std::string& made : {percent, deep, quote}) fs::create_directories(made);
+  ASSERT_GE(deep.size(), 68u);
+  struct Case {
+    std::optional<std::string> tmpdir;
+    std::string root;
+  } cases[] = {
+      {std::nullopt, "/tmp"}, {percent, percent},        {deep, deep},
+      {quote, "/tmp"},        {"relative/dir", "/tmp"}, {dir / "missing", "/tmp"},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedProcesses processes;
+    if (c.tmpdir) processes.environment["TMPDIR"] = *c.tmpdir;
+    host::PosixFileSystem dos;
+    EXPECT_EQ(TempRoot({processes, files, dos}, {}), c.root) << c.tmpdir.value_or("unset");
+  }
 }
 
 // --------------------------------------------------------------- refusals
@@ -165,14 +192,15 @@ TEST(DosProgram, RefusesWithoutDosboxAndSaysHowToInstallIt) {
   EXPECT_NE(run.output.find("apt-get install dosbox"), std::string::npos) << run.output;
 }
 
-TEST(DosProgram, DosboxThatGivesNoExitCodeIsAFailure) {
+TEST(DosProgram, DosboxThatEndsBeforeItRunsTheProgramIsAFailure) {
   ShortDir dir;
   ChangeDir here(dir.path());
   DosRunOptions options;
   options.dosbox = "/bin/true";
   Caught run = RunCaught(dir, dir.write("BC.EXE", kSmallestMz), "PROG.BAS;", options);
   EXPECT_EQ(run.status, -1);
-  EXPECT_NE(run.output.find("ended without its exit code"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("DOSBox (/bin/true) ended before it could run it"), std::string::npos)
+      << run.output;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "only BC.EXE: the private directory is gone";
 }
@@ -242,7 +270,7 @@ TEST(DosProgramRun, InterruptStopsAHangingProgram) {
   EXPECT_EQ(run.output, "waiting\n") << "what it wrote before the interrupt is shown";
   EXPECT_LT(took, std::chrono::seconds(30));
   for (const auto& entry : fs::directory_iterator(tools.dir.path()))
-    EXPECT_NE(entry.path().filename().string().substr(0, 2), "KV") << "private directory left";
+    EXPECT_NE(entry.path().filename().string().rfind("kaven-dos-", 0), 0u) << "private directory left";
 }
 
 #endif  // KAVEN_DOS_PROGRAMS_DIR

@@ -12,7 +12,9 @@
 
 #include "host/files/posix_file_system.h"
 #include "host/files/posix_host_files.h"
+#include "programs/child_ends.h"
 #include "programs/host_runner.h"
+#include "support/faulty_host_files.h"
 #include "support/heard_run.h"
 #include "support/scripted_processes.h"
 #include "support/short_dir.h"
@@ -50,18 +52,27 @@ struct DosSessionsTest : ::testing::Test {
   void run(const std::vector<Command>& commands, int jobs) { runWith(processes, commands, jobs); }
   void runWith(test::ScriptedProcesses& with, const std::vector<Command>& commands, int jobs) {
     const test::ChangeDir here(dir.path() / "WORK");
-    HostProgramRunner runner({with, files, dos},
-                             {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
+    HostProgramRunner runner = runnerOn(with, files);
     runner.runList(commands, {.jobs = jobs}, heard);
+  }
+  HostProgramRunner runnerOn(test::ScriptedProcesses& with, host::HostFiles& on) {
+    return HostProgramRunner({with, on, dos}, {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
+  }
+  std::size_t count(std::string_view start) const {
+    return std::count_if(processes.log.begin(), processes.log.end(),
+                         [&](const std::string& line) { return line.starts_with(start); });
   }
   // Where line stands in the log; the log's end when it is not there.
   std::size_t at(const std::string& line) const {
     return std::find(processes.log.begin(), processes.log.end(), line) - processes.log.begin();
   }
   bool logged(const std::string& line) const { return at(line) < processes.log.size(); }
-  // Only the tools and the work directory are left: the private one is gone.
+  // The private directory (made below dir) is gone.
   bool privateDirectoryGone() const {
-    return std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()) == 2;
+    return std::none_of(fs::directory_iterator(dir.path()), fs::directory_iterator(),
+                        [](const fs::directory_entry& entry) {
+                          return entry.path().filename().string().starts_with("kaven-dos-");
+                        });
   }
 };
 
@@ -88,19 +99,38 @@ TEST_F(DosSessionsTest, EveryCommandIsToldInListOrderWhateverOrderTheyEndIn) {
   EXPECT_TRUE(privateDirectoryGone());
 }
 
-// B fails in session 1 before session 0 has started A: A never starts (its
-// session finds STOP), so the observer hears of B alone, and of nothing
-// after it; no link starts.
-TEST_F(DosSessionsTest, AFailureInAnotherSessionStopsModulesThatNeverStarted) {
-  processes.hold(0, 10);
+// Session 0 has taken A and not started it when B fails in session 1: A
+// runs all the same, and is told first, so that the failure told is the
+// first in list order and every module before it ran; nothing after B is
+// handed out, and no link starts.
+TEST_F(DosSessionsTest, EveryModuleBeforeAFailureInAnotherSessionRuns) {
+  processes.hold(0, 10, 1);
   processes.dos("B.BAS").writes("b: error\r\n").exits(1);
   processes.dos("LINK.EXE");
   run(build(4), 2);
-  EXPECT_EQ(heard.events, Events({"start 1", "end 1 1"}));
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 1"}));
   EXPECT_EQ(heard.text[1], "b: error\r\n");
-  EXPECT_FALSE(logged("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
-  EXPECT_FALSE(logged("s0 start LINK.EXE"));
+  EXPECT_LT(at("s1 end B.BAS 1"), at("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
+  for (const char* never : {"C.BAS", "D.BAS", "LINK.EXE"})
+    EXPECT_FALSE(logged("s0 start " + std::string(never)) || logged("s1 start " + std::string(never)))
+        << never;
   EXPECT_TRUE(privateDirectoryGone());
+}
+
+// Modules go out one at a time, the lowest not yet handed out to the first
+// session that is free: while session 0 still holds A, session 1 takes B,
+// C and D in turn; the link waits for A.
+TEST_F(DosSessionsTest, EachFreeSessionTakesTheLowestModuleLeft) {
+  processes.hold(0, 12, 1);
+  for (const char* program : {"A.BAS", "B.BAS", "C.BAS", "D.BAS", "LINK.EXE"}) processes.dos(program);
+  run(build(4), 2);
+  EXPECT_LT(at("s1 start B.BAS"), at("s1 start C.BAS"));
+  EXPECT_LT(at("s1 start C.BAS"), at("s1 start D.BAS"));
+  EXPECT_LT(at("s1 end D.BAS 0"), at("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
+  const std::size_t link = std::min(at("s0 start LINK.EXE"), at("s1 start LINK.EXE"));
+  EXPECT_LT(at("s0 end A.BAS 0"), link);
+  EXPECT_LT(link, processes.log.size());
+  EXPECT_EQ(heard.events.size(), 10u);
 }
 
 // A fails while session 1 still compiles B: B goes on to its end, but no
@@ -147,7 +177,8 @@ TEST_F(DosSessionsTest, AnInterruptEndsTheSessionsAndAHungOneIsKilledAfterItsGra
   EXPECT_EQ(heard.events, Events({"start 0", "interrupted", "end 0 256"}));
   EXPECT_EQ(heard.text[0], "waiting\r\n");
   ASSERT_LT(at("signal dosbox 0 terminate"), at("signal dosbox 0 kill"));
-  EXPECT_GE(processes.waits, 3 + 20) << "100 ms waits: the grace is 20 of them";
+  // Each wait is 1 s on the double's clock: 3 of them, then the grace.
+  EXPECT_GE(processes.now().time_since_epoch(), std::chrono::seconds(3) + kGrace);
   EXPECT_TRUE(privateDirectoryGone());
 }
 
@@ -188,6 +219,105 @@ TEST_F(DosSessionsTest, TheLinkIsCheckedWhenItsTurnComesAndMayBeRefused) {
   EXPECT_EQ(heard.text[2],
             "Cannot run " + (dir / "TOOLS/LINK.EXE") + ": a library DOS cannot reach\r\n");
   EXPECT_FALSE(logged("s0 start LINK.EXE"));
+}
+
+// Every write that tells a session what to do is checked: a session that
+// cannot be told its next command is ended, and that command is one that
+// could not run (-1, with why); the modules before it ran.
+TEST_F(DosSessionsTest, ASessionThatCannotBeToldToGoOnIsEndedAndItsCommandIsNotRun) {
+  struct Case {
+    const char* failing;  // the file whose write fails
+    int passes;           // writes of it that pass first
+    std::vector<std::string> events;
+  } cases[] = {
+      {"GATE0", 1, Events({"start 0", "end 0 0", "start 1", "end 1 -1"})},
+      {"B0.BAT", 0, Events({"start 0", "end 0 0", "start 1", "end 1 -1"})},
+      {"A0.BAT", 0, Events({"start 0", "end 0 -1"})},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedProcesses scripted;
+    test::FaultyHostFiles faulty(files);
+    faulty.failWrites(c.failing, c.passes);
+    heard = {};
+    {
+      const test::ChangeDir here(dir.path() / "WORK");
+      runnerOn(scripted, faulty).runList(build(1), {}, heard);
+    }
+    EXPECT_EQ(heard.events, c.events) << c.failing;
+    const std::size_t last = c.events.size() / 2 - 1;
+    EXPECT_NE(heard.text[last].find("its session could not be told to run it"), std::string::npos)
+        << c.failing << ": " << heard.text[last];
+    EXPECT_NE(std::find(scripted.log.begin(), scripted.log.end(), "signal dosbox 0 kill"),
+              scripted.log.end())
+        << c.failing;
+    EXPECT_TRUE(privateDirectoryGone()) << c.failing;
+  }
+}
+
+// While the main screen shows, the runner readied for a DOS compiler keeps
+// one session started ahead, waiting at its gate; other children's scopes
+// leave it alone.  The next build takes it as its first session (no other
+// DOSBox starts for a build of one session), whatever the settings became
+// meanwhile, and the session after it starts when the runner is readied
+// again.  A native compiler, or the runner's end, ends the one that waits.
+TEST_F(DosSessionsTest, ASessionStartedAheadWaitsForTheNextBuild) {
+  dir.write("TOOLS2/BC.EXE", test::kSmallestMz);
+  dir.write("TOOLS/bc", "#!/bin/sh\n");
+  processes.dos("A.BAS").writes("a\r\n");
+  const test::ChangeDir here(dir.path() / "WORK");
+  {
+    HostProgramRunner runner = runnerOn(processes, files);
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+    EXPECT_EQ(count("start dosbox"), 1u);
+    { const host::ChildScope editor(processes); }
+    EXPECT_FALSE(logged("killed dosbox 0"));
+    for (int wait = 0; wait < 5; ++wait) processes.wait(std::chrono::milliseconds(100));
+    EXPECT_TRUE(logged("start dosbox 0")) << "past its start-up, at its gate";
+    std::vector<Command> commands = build(1);
+    commands[0].program = dir / "TOOLS2/BC.EXE";  // a setting changed before Tab
+    runner.runList(commands, {}, heard);
+    EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 0"}));
+    EXPECT_EQ(heard.text[0], "a\r\n");
+    EXPECT_EQ(count("start dosbox"), 1u) << ::testing::PrintToString(processes.log);
+    EXPECT_TRUE(logged("end dosbox 0 0"));
+    EXPECT_TRUE(privateDirectoryGone());
+
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+    EXPECT_TRUE(logged("start dosbox 1")) << "the next one starts after the build";
+    runner.prepareFor(dir / "TOOLS/bc");
+    EXPECT_TRUE(logged("signal dosbox 1 kill")) << "a native compiler needs no session";
+    runner.prepareFor(dir / "TOOLS/bc");
+    runner.prepareFor(dir / "TOOLS/BC.EXE");
+  }
+  EXPECT_EQ(count("start dosbox"), 3u);
+  EXPECT_TRUE(logged("signal dosbox 2 kill")) << "ended with the runner";
+  EXPECT_TRUE(privateDirectoryGone());
+}
+
+// A session that cannot start (or ends of itself) while it should wait is
+// not started again each time the main screen takes its next key: the next
+// build starts sessions of its own.
+TEST_F(DosSessionsTest, ASessionThatCouldNotStartAheadIsNotTriedAgainAndAgain) {
+  const test::ChangeDir here(dir.path() / "WORK");
+  HostProgramRunner runner({processes, files, dos},
+                           {.dosbox = "/missing/dosbox", .tempRoot = dir.path().string()});
+  for (int key = 0; key < 3; ++key) runner.prepareFor(dir / "TOOLS/BC.EXE");
+  EXPECT_EQ(count("cannot start"), 1u) << ::testing::PrintToString(processes.log);
+  runner.runList(build(1), {}, heard);
+  EXPECT_EQ(count("cannot start"), 2u) << "the build tries once more";
+  EXPECT_TRUE(privateDirectoryGone());
+}
+
+// A session still in its start-up when nothing is left to hand out is
+// ended at once: the run does not wait for a start-up it has no use for.
+TEST_F(DosSessionsTest, ASessionNotReadyWhenAllIsHandedOutIsEndedAtOnce) {
+  processes.hold(1, 100);
+  run(build(2), 2);
+  EXPECT_EQ(heard.events.size(), 6u);
+  EXPECT_TRUE(logged("signal dosbox 1 kill")) << ::testing::PrintToString(processes.log);
+  EXPECT_LT(processes.waits, 100);
+  EXPECT_TRUE(privateDirectoryGone());
 }
 
 }  // namespace

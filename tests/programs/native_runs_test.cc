@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "host/processes.h"
+#include "host/files/posix_file_system.h"
+#include "host/files/posix_host_files.h"
 #include "programs/dos_run.h"
 #include "programs/host_runner.h"
 #include "support/heard_run.h"
@@ -294,6 +296,20 @@ TEST(NativeRunsScripted, AnInterruptOfKavenIsToldAndStartsNothingMore) {
       EXPECT_EQ(std::count(processes.log.begin(), processes.log.end(), "start /tools/never"), 0);
     }
   }
+}
+
+// A list of native programs run in turn minds kaven's signals once for
+// all of them, not once for each.
+TEST(NativeRunsScripted, ASerialListMindsSignalsOnce) {
+  const std::vector<Command> commands = {{"/tools/a", {}}, {"/tools/b", {}}, {"/tools/c", {}}};
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  test::ScriptedProcesses processes;
+  for (const Command& command : commands) processes.program(command.program);
+  Recorder seen;
+  HostProgramRunner({processes, files, dos}).runList(commands, {}, seen);
+  EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(processes.scopes, 1);
 }
 
 // A list tells its DOS programs, which run their own way, from the native

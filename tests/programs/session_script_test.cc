@@ -1,6 +1,6 @@
-// The texts of a DOSBox session: its script and the ladder that keeps the
-// exit code, its configuration, the exit code file, its shell's refusal and
-// a DOS program's output as the terminal shows it.
+// The texts of a DOSBox session: its script, the script of a turn and the
+// ladder that keeps the exit code, its configuration, the exit code file,
+// its shell's refusal and a DOS program's output as the terminal shows it.
 #include "programs/session_script.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +15,6 @@
 namespace kaven::programs {
 namespace {
 
-SessionPlan SamplePlan() {
-  return {"C:\\WORK\\PROJ",
-          "C:\\TMP\\KV1",
-          0,
-          {{0, "C:\\TOOLS\\BC.EXE", "C:\\SRC\\PROG.BAS/O;", false},
-           {1, "C:\\EDIT%1.COM", "", false},
-           {2, "C:\\TOOLS\\LINK.EXE", "@linktemp", true}}};
-}
-
 std::vector<std::string> Lines(const std::string& text, std::string_view end) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -33,36 +24,61 @@ std::vector<std::string> Lines(const std::string& text, std::string_view end) {
   return lines;
 }
 
-TEST(SessionScript, RunsEachCommandUntilOneFails) {
-  std::vector<std::string> lines = Lines(SessionScript(SamplePlan()), "\r\n");
+// The session says it is ready, then takes its turns as its gate opens, the
+// two turn scripts by turns, until a turn ends it or a command fails.
+TEST(SessionScript, TakesTurnsAtItsGateUntilToldToEndOrAFailure) {
+  std::vector<std::string> lines = Lines(SessionScript(3), "\r\n");
   const std::vector<std::string> expected = {
       "@ECHO OFF",
-      "C:",
-      "CD \\WORK\\PROJ",
-      "RESCAN",
-      "IF EXIST C:\\TMP\\KV1\\STOP GOTO END",
-      "C:\\TOOLS\\BC.EXE C:\\SRC\\PROG.BAS/O;<NUL>C:\\TMP\\KV1\\O0.TXT",
+      "ECHO 0>Y:\\R3.TXT",
+      ":NEXT",
+      "TYPE Y:\\GATE3",
+      "CALL Y:\\A3.BAT",
       "IF ERRORLEVEL 1 GOTO FAILED",
-      "ECHO 0>C:\\TMP\\KV1\\E0.TXT",
-      "RESCAN",
-      "IF EXIST C:\\TMP\\KV1\\STOP GOTO END",
-      "C:\\EDIT%%1.COM<NUL>C:\\TMP\\KV1\\O1.TXT",
+      "TYPE Y:\\GATE3",
+      "CALL Y:\\B3.BAT",
       "IF ERRORLEVEL 1 GOTO FAILED",
-      "ECHO 0>C:\\TMP\\KV1\\E1.TXT",
-      ":GO2",
-      "RESCAN",
-      "IF EXIST C:\\TMP\\KV1\\STOP GOTO END",
-      "IF NOT EXIST C:\\TMP\\KV1\\G2.TXT GOTO GO2",
-      "C:\\TOOLS\\LINK.EXE @linktemp<NUL>C:\\TMP\\KV1\\O2.TXT",
-      "IF ERRORLEVEL 1 GOTO FAILED",
-      "ECHO 0>C:\\TMP\\KV1\\E2.TXT",
-      "GOTO END",
+      "GOTO NEXT",
       ":FAILED",
   };
   ASSERT_GE(lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
-  EXPECT_EQ(lines[lines.size() - 2], "ECHO 0>C:\\TMP\\KV1\\STOP");
-  EXPECT_EQ(lines.back(), ":END");
+  EXPECT_EQ(EndScript(), "EXIT\r\n");
+  EXPECT_EQ(SessionTurnFile(3, 0), "A3.BAT");
+  EXPECT_EQ(SessionTurnFile(3, 5), "B3.BAT");
+}
+
+TEST(SessionScript, ATurnRunsItsCommandFromTheCurrentDirectory) {
+  struct Case {
+    SessionTurn turn;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"C:\\WORK\\PROJ", {4, "C:\\TOOLS\\BC.EXE", "C:\\SRC\\P%1.BAS/O;"}},
+       {"C:", "CD \\WORK\\PROJ", "C:\\TOOLS\\BC.EXE C:\\SRC\\P%%1.BAS/O;<NUL>Y:\\O4.TXT",
+        "IF ERRORLEVEL 1 GOTO FAILED", "ECHO 0>Y:\\E4.TXT", ":FAILED"}},
+      {{"Y:\\D1", {0, "Y:\\D2\\LINK.EXE", ""}},
+       {"Y:", "CD \\D1", "Y:\\D2\\LINK.EXE<NUL>Y:\\O0.TXT", "IF ERRORLEVEL 1 GOTO FAILED",
+        "ECHO 0>Y:\\E0.TXT", ":FAILED"}},
+      {{"C:\\", {1, "C:\\BC.EXE", "A;"}},
+       {"C:", "CD \\", "C:\\BC.EXE A;<NUL>Y:\\O1.TXT", "IF ERRORLEVEL 1 GOTO FAILED",
+        "ECHO 0>Y:\\E1.TXT", ":FAILED"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(TurnScript(c.turn), "\r\n"), c.lines);
+}
+
+// A session started before the run forgets what it read of every drive
+// before its first command: files may have come and gone since.
+TEST(SessionScript, TheFirstTurnOfASessionStartedAheadReadsEveryDriveAgain) {
+  const std::vector<std::string> lines =
+      Lines(TurnScript({"C:\\P", {0, "C:\\BC.EXE", ""}, true}), "\r\n");
+  ASSERT_EQ(lines.size(), 25u * 2 + 6);
+  for (char drive = 'A'; drive <= 'Y'; ++drive) {
+    const std::size_t at = static_cast<std::size_t>(drive - 'A') * 2;
+    EXPECT_EQ(lines[at], std::string(1, drive) + ":");
+    EXPECT_EQ(lines[at + 1], "RESCAN");
+  }
+  EXPECT_EQ(lines[50], "C:");
+  EXPECT_EQ(lines[51], "CD \\P");
 }
 
 // Plays the ladder after ":FAILED" the way DOS reads IF ERRORLEVEL (true
@@ -71,7 +87,7 @@ TEST(SessionScript, RunsEachCommandUntilOneFails) {
 std::string PlayLadder(const std::vector<std::string>& lines, int code) {
   std::string written;
   size_t i = std::find(lines.begin(), lines.end(), ":FAILED") - lines.begin() + 1;
-  for (; i + 2 < lines.size(); ++i) {
+  for (; i < lines.size(); ++i) {
     std::istringstream words(lines[i]);
     std::string word;
     bool holds = true;
@@ -90,7 +106,7 @@ std::string PlayLadder(const std::vector<std::string>& lines, int code) {
     EXPECT_EQ(word, "ECHO") << lines[i];
     std::string rest;
     std::getline(words, rest);
-    size_t to = rest.find(">>C:\\TMP\\KV1\\C0.TXT");
+    size_t to = rest.find(">>Y:\\C0.TXT");
     EXPECT_NE(to, std::string::npos) << lines[i];
     if (holds) written += rest.substr(1, to - 1) + "\r\n";
   }
@@ -98,7 +114,7 @@ std::string PlayLadder(const std::vector<std::string>& lines, int code) {
 }
 
 TEST(SessionScript, LadderWritesEveryFailingExitCodeExactlyOnce) {
-  std::vector<std::string> lines = Lines(SessionScript(SamplePlan()), "\r\n");
+  std::vector<std::string> lines = Lines(SessionScript(0), "\r\n");
   for (int code = 1; code <= 255; ++code) {
     std::string written = PlayLadder(lines, code);
     EXPECT_EQ(ReadExitCode(written), code) << "code " << code << " wrote " << written;
@@ -115,9 +131,9 @@ TEST(DosboxTexts, ExitCodeFile) {
 }
 
 TEST(DosboxTexts, ConfigurationRunsUnseenAndEnds) {
-  std::string config = DosboxConfiguration("C:\\TMP\\KV1\\RUN0.BAT");
+  std::string config = DosboxConfiguration("/tmp/a b%1/kaven-dos-1-x", "RUN0.BAT");
   for (const char* setting : {"nosound=true", "pcspeaker=false", "sbtype=none", "fullscreen=false",
-                              "mpu401=none", "cycles=max"})
+                              "mpu401=none", "core=dynamic"})
     EXPECT_NE(config.find(std::string("\n") + setting + "\n"), std::string::npos) << setting;
   std::vector<std::string> lines = Lines(config, "\n");
   auto autoexec = std::find(lines.begin(), lines.end(), "[autoexec]");
@@ -127,16 +143,26 @@ TEST(DosboxTexts, ConfigurationRunsUnseenAndEnds) {
   EXPECT_EQ(commands[0], "@echo off");
   EXPECT_EQ(commands[1], "mount c / -t dir");
   std::string drives;
-  for (size_t i = 1; i <= 25; ++i) {
+  for (size_t i = 1; i < 25; ++i) {
     ASSERT_EQ(commands[i].substr(0, 6), "mount ");
     EXPECT_EQ(commands[i].substr(7), " / -t dir");
     drives += commands[i][6];
   }
   std::sort(drives.begin(), drives.end());
-  EXPECT_EQ(drives, "abcdefghijklmnopqrstuvwxy") << "every drive but DOSBox's own Z:";
+  EXPECT_EQ(drives, "abcdefghijklmnopqrstuvwx") << "every drive but DOSBox's own Z: and the run's";
+  EXPECT_EQ(commands[25], "mount y \"/tmp/a b%%1/kaven-dos-1-x\" -t dir")
+      << "the autoexec lines are a batch file's: % doubled";
   EXPECT_EQ(commands[26], "c:");
-  EXPECT_EQ(commands[27], "call C:\\TMP\\KV1\\RUN0.BAT") << "without call the exit never comes";
+  EXPECT_EQ(commands[27], "call y:\\RUN0.BAT") << "without call the exit never comes";
   EXPECT_EQ(commands[28], "exit");
+}
+
+TEST(DosboxTexts, DirectoriesDosboxCannotMount) {
+  EXPECT_EQ(MountProblem("/tmp/with blank and %"), "");
+  EXPECT_NE(MountProblem("/tmp/a\"quote"), "");
+  EXPECT_NE(MountProblem("/tmp/new\nline"), "");
+  EXPECT_NE(MountProblem("/" + std::string(400, 'd')), "");
+  EXPECT_EQ(MountProblem("/" + std::string(399, 'd')), "");
 }
 
 TEST(DosboxTexts, OutputAsTheTerminalShowsIt) {

@@ -11,7 +11,7 @@ namespace kaven::test {
 inline bool DosRunStarted(const std::filesystem::path& root) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(root, ec))
-    if (entry.path().filename().string().starts_with("KV") &&
+    if (entry.path().filename().string().starts_with("kaven-dos-") &&
         std::filesystem::exists(entry.path() / "O0.TXT", ec))
       return true;
   return false;

@@ -1,5 +1,8 @@
 #include "support/scripted_processes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +26,18 @@ void WriteFile(const fs::path& path, std::string_view bytes, bool append) {
   out << bytes;
 }
 
-// The host path a DOS path names inside a session: every drive at the host
-// root, names found without regard to case (a name not there as given).
-fs::path HostOf(std::string_view dosPath) {
-  if (dosPath.size() >= 2 && dosPath[1] == ':') dosPath.remove_prefix(2);
+// The host directory of each drive a session's configuration mounts.
+using Drives = std::map<char, fs::path>;
+
+// The host path a DOS path names inside a session: its drive's directory,
+// names found without regard to case (a name not there as given).
+fs::path HostOf(const Drives& drives, std::string_view dosPath) {
   fs::path at = "/";
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    if (const auto drive = drives.find(host::UpperLetter(dosPath[0])); drive != drives.end())
+      at = drive->second;
+    dosPath.remove_prefix(2);
+  }
   std::size_t start = 0;
   while (start <= dosPath.size()) {
     std::size_t end = std::min(dosPath.find('\\', start), dosPath.size());
@@ -111,11 +121,16 @@ struct ScriptedProcesses::Child {
   // A native child.
   Playing native;
 
-  // A DOSBox session.
+  // A DOSBox session: its drives, and the scripts it is in, the one it
+  // called last on top.
+  struct Frame {
+    std::vector<std::string> lines;
+    std::size_t pc = 0;
+  };
   bool dosbox = false;
   std::size_t session = 0;
-  std::vector<std::string> lines;
-  std::size_t pc = 0;
+  Drives drives;
+  std::vector<Frame> frames;
   int errorlevel = 0;
   std::optional<Playing> running;
   std::string runningWhat;
@@ -126,12 +141,19 @@ namespace {
 
 using Child = ScriptedProcesses::Child;
 
-// The script that session's configuration calls.
-std::vector<std::string> ScriptOf(const host::ChildStart& start) {
-  if (start.arguments.size() < 2) return {};
-  for (const std::string& line : Lines(ReadFile(start.arguments[1])))
-    if (line.starts_with("call ")) return Lines(ReadFile(HostOf(line.substr(5))));
-  return {};
+// The drives of a session's configuration ("mount x PATH -t dir", the path
+// perhaps in quotes), and the script it calls.
+void ReadConfiguration(Child& child) {
+  if (child.start.arguments.size() < 2) return;
+  for (const std::string& line : Lines(ReadFile(child.start.arguments[1]))) {
+    if (line.starts_with("mount ") && line.size() > 8) {
+      std::string path = Undoubled(line.substr(8, line.rfind(" -t ") - 8));
+      if (path.starts_with('"')) path = path.substr(1, path.size() - 2);
+      child.drives[host::UpperLetter(line[6])] = path;
+    }
+    if (line.starts_with("call "))
+      child.frames.push_back({Lines(ReadFile(HostOf(child.drives, line.substr(5)))), 0});
+  }
 }
 
 std::size_t LabelLine(const std::vector<std::string>& lines, std::string_view label) {
@@ -161,7 +183,9 @@ Outcome& ScriptedProcesses::dos(const std::string& text) {
   return dosPrograms_.back().second;
 }
 
-void ScriptedProcesses::hold(std::size_t session, int count) { holds_[session] = count; }
+void ScriptedProcesses::hold(std::size_t session, int count, int after) {
+  holds_[session] = {after, count};
+}
 void ScriptedProcesses::interruptAt(int wait) { interrupts_.push_back(wait); }
 void ScriptedProcesses::sentInterruptAt(int wait) { sentInterrupts_.push_back(wait); }
 void ScriptedProcesses::endSignalAt(int wait, int signal) { endSignals_[wait] = signal; }
@@ -172,14 +196,28 @@ std::optional<std::string> ScriptedProcesses::environmentValue(std::string_view 
   return found->second;
 }
 
-void ScriptedProcesses::beginChildren() { ++depth_; }
+void ScriptedProcesses::beginChildren() {
+  if (depth_++ == 0) ++scopes;
+}
 
 void ScriptedProcesses::endChildren() {
   if (depth_ == 0 || --depth_ > 0) return;
-  for (const auto& child : children_)
+  std::erase_if(children_, [this](const auto& child) {
+    if (child->start.kept && !child->end) return false;
     if (!child->end) log.push_back("killed " + child->what);
-  children_.clear();
+    return true;
+  });
   endSignal_ = 0;
+}
+
+bool ScriptedProcesses::running(int id) {
+  return std::any_of(children_.begin(), children_.end(),
+                     [id](const auto& child) { return child->id == id && !child->end; });
+}
+
+bool ScriptedProcesses::watchDirectory(const std::string& path) {
+  log.push_back("watch " + path);
+  return true;
 }
 
 int ScriptedProcesses::start(const host::ChildStart& start) {
@@ -190,7 +228,7 @@ int ScriptedProcesses::start(const host::ChildStart& start) {
     child->dosbox = true;
     child->session = sessions_++;
     child->what = "dosbox " + std::to_string(child->session);
-    child->lines = ScriptOf(start);
+    ReadConfiguration(*child);
   } else if (const auto found = programs_.find(start.path); found != programs_.end()) {
     child->what = start.path;
     child->native.outcome = found->second;
@@ -237,8 +275,13 @@ class SessionStep {
 
   void run() {
     if (child_.running) return play();
-    while (child_.pc < child_.lines.size()) {
-      const std::string line = child_.lines[child_.pc++];
+    while (!child_.frames.empty()) {
+      Child::Frame& frame = child_.frames.back();
+      if (frame.pc == frame.lines.size()) {
+        child_.frames.pop_back();
+        continue;
+      }
+      const std::string line = frame.lines[frame.pc++];
       if (!execute(line)) return;
     }
     child_.end = host::ChildEnd{host::ChildEnd::Way::Exited, 0};
@@ -262,22 +305,48 @@ class SessionStep {
     child_.running.reset();
   }
 
+  fs::path host(std::string_view dosPath) const { return HostOf(child_.drives, dosPath); }
+  Child::Frame& frame() { return child_.frames.back(); }
+
   // Runs one line; false when the step ends with it.
   bool execute(std::string_view line) {
-    if (line.empty() || line[0] == ':' || line == "@ECHO OFF" || line == "C:" || line == "RESCAN" ||
+    const bool drive = line.size() == 2 && line[1] == ':';
+    if (line.empty() || line[0] == ':' || line == "@ECHO OFF" || drive || line == "RESCAN" ||
         line.starts_with("CD "))
       return true;
+    if (line == "EXIT") {
+      child_.frames.clear();
+      return true;
+    }
     if (line.starts_with("GOTO ")) return jump(line.substr(5));
     if (line.starts_with("IF ")) return condition(line.substr(3));
     if (line.starts_with("ECHO ")) return echo(line.substr(5));
+    if (line.starts_with("TYPE ")) return type(line.substr(5));
+    if (line.starts_with("CALL ")) {
+      child_.frames.push_back({Lines(ReadFile(host(line.substr(5)))), 0});
+      return true;
+    }
     return startProgram(line);
   }
 
   bool jump(std::string_view label) {
-    const std::size_t to = LabelLine(child_.lines, label);
-    const bool back = to < child_.pc;
-    child_.pc = to;
+    const std::size_t to = LabelLine(frame().lines, label);
+    const bool back = to < frame().pc;
+    frame().pc = to;
     return !back;
+  }
+
+  // A pipe gives one byte, or holds the session at this line until it has
+  // one; a file is read whole.
+  bool type(std::string_view dosPath) {
+    const fs::path path = host(dosPath);
+    if (!fs::is_fifo(path)) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char byte = 0;
+    const bool got = fd >= 0 && ::read(fd, &byte, 1) == 1;
+    if (fd >= 0) ::close(fd);
+    if (!got) --frame().pc;
+    return got;
   }
 
   bool condition(std::string_view rest) {
@@ -285,7 +354,7 @@ class SessionStep {
     const bool negated = word == "NOT";
     if (negated) word = TakeWord(rest);
     bool holds = false;
-    if (word == "EXIST") holds = fs::exists(HostOf(TakeWord(rest)));
+    if (word == "EXIST") holds = fs::exists(host(TakeWord(rest)));
     else if (word == "ERRORLEVEL") holds = child_.errorlevel >= std::stoi(TakeWord(rest));
     return holds != negated ? execute(rest) : true;
   }
@@ -293,7 +362,7 @@ class SessionStep {
   bool echo(std::string_view rest) {
     const std::size_t to = rest.find('>');
     const bool append = rest.substr(to).starts_with(">>");
-    WriteFile(HostOf(rest.substr(to + (append ? 2 : 1))), std::string(rest.substr(0, to)) + "\r\n",
+    WriteFile(host(rest.substr(to + (append ? 2 : 1))), std::string(rest.substr(0, to)) + "\r\n",
               append);
     return true;
   }
@@ -301,7 +370,7 @@ class SessionStep {
   bool startProgram(std::string_view line) {
     const std::size_t redirect = line.find("<NUL>");
     const std::string command = Undoubled(line.substr(0, redirect));
-    child_.runningOutput = HostOf(line.substr(redirect + 5));
+    child_.runningOutput = host(line.substr(redirect + 5));
     WriteFile(child_.runningOutput, "", false);
     child_.running = Playing{};
     child_.runningWhat = command;
@@ -361,7 +430,10 @@ host::ChildEvents ScriptedProcesses::wait(std::chrono::milliseconds limit) {
     if (child->end) continue;
     if (child->dosbox) {
       const auto held = holds_.find(child->session);
-      if (held != holds_.end() && waits - child->startedAt <= held->second) continue;
+      const int age = waits - child->startedAt;
+      if (held != holds_.end() && age > held->second.after &&
+          age <= held->second.after + held->second.waits)
+        continue;
       SessionStep(*child, log, dosPrograms_).run();
     } else {
       NativeStep(*child, events, standardOutput);

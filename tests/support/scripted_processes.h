@@ -10,17 +10,22 @@
 //   processes.dos("B.BAS").writes("b\r\n").exits(1);
 //   // DOSBox session 0 takes no step in its first 10 waits:
 //   processes.hold(0, 10);
+//   // ... nor in the 10 waits after its first one (past its start-up):
+//   processes.hold(0, 10, 1);
 //   // the 4th wait tells of an interrupt key; the 6th of SIGTERM, passed on:
 //   processes.interruptAt(4);
 //   processes.endSignalAt(6, 15);
 //
 // Every wait() is one step of time: each child that runs (in the order they
 // started) takes one step, and the clock moves on by the wait's limit.  A
-// step of a DOSBox session runs its script's lines until a program starts,
-// one step of the running program, or a jump back (a wait for a file).  A
-// program's outcome is a list of steps: one for each write, then its idle
-// steps, then its end.  Files are real: the session reads and writes the
-// run's private directory, its DOS paths found without regard to case.
+// step of a DOSBox session runs its script's lines (and those of the
+// scripts it calls) until a program starts, one step of the running
+// program, a jump back, or a TYPE of a pipe that holds nothing yet (a
+// session's gate: it takes one byte when there is one).  A program's
+// outcome is a list of steps: one for each write, then its idle steps, then
+// its end.  Files are real: the session reads and writes the run's private
+// directory, its drives as its configuration mounts them, its DOS paths
+// found without regard to case.
 #pragma once
 
 #include <chrono>
@@ -91,7 +96,7 @@ class ScriptedProcesses : public host::Processes {
   // The DOS program whose command line (program and tail, in DOS names)
   // holds text; an unscripted one ends with 0 at once.
   Outcome& dos(const std::string& text);
-  void hold(std::size_t session, int waits);
+  void hold(std::size_t session, int waits, int after = 0);
   void interruptAt(int wait);
   // The wait tells of an interrupt sent to kaven alone (kill -INT), which
   // reaches no child by itself.
@@ -99,11 +104,13 @@ class ScriptedProcesses : public host::Processes {
   void endSignalAt(int wait, int signal);
 
   // What happened, in order: "start <what>", "end <what> <how>",
+  // "killed <what>" (by the end of a scope), "watch <directory>",
   // "signal <what> <signal>", where what is the path of a native child or,
   // for a session's program, "s<session> <its command line>".
   std::vector<std::string> log;
   std::string standardOutput;  // what kaven wrote there
   int waits = 0;
+  int scopes = 0;  // outermost scopes of children begun
   std::map<std::string, std::string> environment;
 
   void beginChildren() override;
@@ -111,6 +118,8 @@ class ScriptedProcesses : public host::Processes {
   int start(const host::ChildStart& child) override;
   host::ChildEvents wait(std::chrono::milliseconds limit) override;
   void signal(int child, host::ChildSignal signal) override;
+  bool running(int child) override;
+  bool watchDirectory(const std::string& path) override;
   void passInterrupt(int child) override;
   std::chrono::steady_clock::time_point now() override { return now_; }
   std::optional<std::string> environmentValue(std::string_view name) override;
@@ -122,7 +131,11 @@ class ScriptedProcesses : public host::Processes {
  private:
   std::map<std::string, Outcome> programs_;
   std::vector<std::pair<std::string, Outcome>> dosPrograms_;
-  std::map<std::size_t, int> holds_;
+  struct Hold {
+    int after = 0;
+    int waits = 0;
+  };
+  std::map<std::size_t, Hold> holds_;
   std::map<int, int> endSignals_;  // wait, signal
   std::vector<int> interrupts_;
   std::vector<int> sentInterrupts_;

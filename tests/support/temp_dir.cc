@@ -63,4 +63,11 @@ ChangeDir::~ChangeDir() {
   fs::current_path(from_, ignored);
 }
 
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename());
+  return names;
+}
+
 }  // namespace kaven::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names in a directory, in byte order.
+std::set<std::string> Listing(const std::filesystem::path& dir);
 
 // Runs the rest of a scope in another current directory.
 class ChangeDir {

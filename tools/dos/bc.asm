@@ -5,6 +5,8 @@
 ;   EXIT n     ends with exit code n (0 to 255)
 ;   ERROR text the marked line: writes "BC: error: text" and fails (exit 1)
 ;   SLOW n     writes n lines, one every clock tick (1/18.2 s)
+;   SPIN n     works the processor for n rounds of 65536 steps, writing
+;              nothing (emulated work, as a real compile does)
 ;   MARK name  makes the empty file name (so that a test sees how far it got)
 ;   HANG       never ends
 ; With exit code 0 it writes the object file, the source's name without its
@@ -71,6 +73,13 @@ start:
   call slow_lines
   jmp .next_line
 .not_slow:
+  mov di, spin_word
+  call starts_with
+  jnc .not_spin
+  call read_number
+  call spin
+  jmp .next_line
+.not_spin:
   mov di, mark_word
   call starts_with
   jnc .not_mark
@@ -167,6 +176,21 @@ slow_lines:
   pop si
   ret
 
+; Works AL rounds of 65536 steps.
+spin:
+  xor dx, dx
+  mov dl, al
+  or dx, dx
+  jz .done
+.round:
+  xor cx, cx
+.step:
+  loop .step
+  dec dx
+  jnz .round
+.done:
+  ret
+
 ; Returns once the BIOS tick count has changed.
 wait_tick:
   mov ah, 0
@@ -230,6 +254,7 @@ mark_word db 'MARK ', 0
 text_end db 0
 error_word db 'ERROR ', 0
 slow_word db 'SLOW ', 0
+spin_word db 'SPIN ', 0
 error_text db 'BC: error: ', 0
 slow_text db 'BC: still compiling, one line after the other, to be shown while it runs....', 0
 obj_ext db '.OBJ', 0

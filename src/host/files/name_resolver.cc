@@ -83,10 +83,27 @@ NameResolver::~NameResolver() { forget(); }
 
 void NameResolver::forget() {
   cache_.clear();
+  sameAs_.clear();
   directories_.clear();
   lookups_.clear();
   for (const auto& [directory, fd] : directoryFds_) ::close(fd);
   directoryFds_.clear();
+}
+
+void NameResolver::made(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (stat(directory.c_str(), &st) != 0) return forget();
+  for (auto& [key, kept] : cache_) {
+    if (kept.device != st.st_dev || kept.inode != st.st_ino) continue;
+    if (kept.types.emplace(name, DT_REG).second) {
+      kept.ordered = kept.folded = false;
+      kept.names.clear();
+      kept.byFoldedName.clear();
+    }
+    kept.seconds = st.st_mtim.tv_sec;
+    kept.nanoseconds = st.st_mtim.tv_nsec;
+  }
+  lookups_.clear();
 }
 
 void NameResolver::endScope() {
@@ -98,35 +115,61 @@ void NameResolver::Listing::order() {
   names.reserve(types.size());
   for (const auto& entry : types) names.push_back(entry.first);
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) byFoldedName.emplace(FoldedName(name), name);
   ordered = true;
+}
+
+void NameResolver::Listing::fold() {
+  if (folded) return;
+  for (const auto& entry : types) {
+    auto [at, fresh] = byFoldedName.try_emplace(FoldedName(entry.first), entry.first);
+    if (!fresh && entry.first < at->second) at->second = entry.first;
+  }
+  folded = true;
 }
 
 const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryFor(
     const std::string& name) {
   auto entry = types.find(name);
-  if (entry == types.end()) {
-    order();
-    const auto match = byFoldedName.find(FoldedName(name));
-    if (match == byFoldedName.end()) return nullptr;
-    entry = types.find(match->second);
+  if (entry != types.end()) return &*entry;
+  // The first name looked for so (linktemp: that no other name stands for
+  // it) goes through the names once; the folded names are made for more.
+  if (!folded && !looked) {
+    looked = true;
+    const std::pair<const std::string, unsigned char>* first = nullptr;
+    for (const auto& candidate : types)
+      if (SameName(candidate.first, name) && (first == nullptr || candidate.first < first->first))
+        first = &candidate;
+    return first;
   }
-  return &*entry;
+  fold();
+  const auto match = byFoldedName.find(FoldedName(name));
+  if (match == byFoldedName.end()) return nullptr;
+  return &*types.find(match->second);
 }
 
 NameResolver::Listing* NameResolver::listing(const std::string& directory) {
   if (depth_ > 0 && trusted_) {
-    const auto kept = cache_.find(directory);
+    const auto alias = sameAs_.find(directory);
+    const auto kept = cache_.find(alias == sameAs_.end() ? directory : alias->second);
     if (kept != cache_.end()) return &kept->second;
   }
   struct stat st;
   if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   if (depth_ > 0) {
+    const auto same = [&st](const Listing& kept) {
+      return kept.device == st.st_dev && kept.inode == st.st_ino &&
+             kept.seconds == st.st_mtim.tv_sec && kept.nanoseconds == st.st_mtim.tv_nsec;
+    };
     const auto kept = cache_.find(directory);
-    if (kept != cache_.end() && kept->second.device == st.st_dev &&
-        kept->second.inode == st.st_ino && kept->second.seconds == st.st_mtim.tv_sec &&
-        kept->second.nanoseconds == st.st_mtim.tv_nsec)
-      return &kept->second;
+    if (kept != cache_.end() && same(kept->second)) return &kept->second;
+    // The same directory under another name ("." and its full path): read
+    // once all the same.
+    if (kept == cache_.end())
+      for (auto& [name, other] : cache_)
+        if (same(other)) {
+          sameAs_[directory] = name;
+          return &other;
+        }
   }
   Listing fresh;
   fresh.device = st.st_dev;

@@ -69,6 +69,10 @@ class NameResolver {
   }
   // Forgets every listing kept: names were made, removed or changed.
   void forget();
+  // This process made the regular file name in the host directory, and
+  // changed nothing else: a kept listing of the directory takes the name
+  // in and stays good.
+  void made(const std::string& directory, const std::string& name);
 
  private:
   struct Listing {
@@ -76,12 +80,16 @@ class NameResolver {
     std::int64_t seconds = 0, nanoseconds = 0;
     // Every name, with the type of its entry (DT_REG, DT_DIR, ...).
     std::unordered_map<std::string, unsigned char> types;
-    // Made from the names when first needed.
+    // Made from the names when first needed, each in one pass over them
+    // (a lookup needs no sorted listing).
     bool ordered = false;
-    std::vector<std::string> names;                             // in byte order
+    std::vector<std::string> names;  // in byte order
+    bool folded = false;
     std::unordered_map<std::string, std::string> byFoldedName;  // the first in byte order
+    bool looked = false;  // one name has been looked for without regard to case
 
     void order();
+    void fold();
     // The entry that stands for name: its own, else the first in byte order
     // that matches without regard to case; nullptr when none does.
     const std::pair<const std::string, unsigned char>* entryFor(const std::string& name);
@@ -104,6 +112,7 @@ class NameResolver {
   bool lookup(const std::string& directory, const std::string& name, std::string& found);
 
   std::map<std::string, Listing> cache_;
+  std::map<std::string, std::string> sameAs_;  // another name of a directory kept, its key
   Listing scratch_;  // the listing of the last lookup outside a scope
   std::unordered_map<std::string, std::string> directories_;  // DOS directories, host paths
   std::unordered_map<std::string, int> lookups_;              // by host directory, while trusted

@@ -53,6 +53,11 @@ class PosixFileSystem : public FileSystem {
     bool written = false;         // the archive mark is gone
     std::string replacementFor;   // the host path a replacement takes the place of
     std::string replacementPath;  // the new file's own host path
+    // A file made under its lock (linktemp) is written line by line: its
+    // writes are gathered and go to the file in one, before anything else
+    // is done with the handle.
+    bool gathers = false;
+    std::string gathered;
   };
 
   struct HeldLock {
@@ -70,6 +75,8 @@ class PosixFileSystem : public FileSystem {
   OpenHandle* find(int handle);
   int freeHandle() const;
   DosStatus keep(OpenHandle open, int& handle);
+  // Writes what the handle gathered; a full disk fails it.
+  static DosStatus writeGathered(OpenHandle& open);
   DosStatus dropHandle(int handle);
 
   NameResolver names_;

@@ -88,7 +88,7 @@ DosStatus PosixFileSystem::open(std::string_view path, OpenMode mode, int& handl
   int fd;
   if (DosStatus status = OpenRegular(r.path, writable ? O_RDWR : O_RDONLY, fd); !status.ok())
     return status;
-  return keep({fd, writable, false, {}, {}}, handle);
+  return keep({fd, writable, false, {}, {}, false, {}}, handle);
 }
 
 DosStatus PosixFileSystem::prepareNewFile(std::string_view path, int& handle,
@@ -117,7 +117,7 @@ DosStatus PosixFileSystem::create(std::string_view path, int& handle) {
     return status;
   DropArchiveMark(fd);
   names_.forget();
-  return keep({fd, true, true, {}, {}}, handle);
+  return keep({fd, true, true, {}, {}, false, {}}, handle);
 }
 
 DosStatus PosixFileSystem::createReplacement(std::string_view path, int& handle) {
@@ -144,19 +144,35 @@ DosStatus PosixFileSystem::createReplacement(std::string_view path, int& handle)
       // Another owner's file becomes the writer's: its contents are kept.
     }
   }
-  return keep({fd, true, true, r.path, newPath}, handle);
+  return keep({fd, true, true, r.path, newPath, false, {}}, handle);
 }
 
 DosStatus PosixFileSystem::dropHandle(int handle) {
   OpenHandle* open = find(handle);
   if (open == nullptr) return BadHandle();
+  const DosStatus written = writeGathered(*open);
   const int fd = open->fd;
   const std::string replacement = open->replacementPath;
   handles_.erase(handle);
   const bool closed = ::close(fd) == 0;
   const int error = errno;
   if (!replacement.empty()) DropTemporary(replacement);
+  if (!written.ok()) return written;
   return closed ? DosStatus{} : StatusFromErrno(error, CallKind::Write);
+}
+
+DosStatus PosixFileSystem::writeGathered(OpenHandle& open) {
+  const std::string bytes = std::move(open.gathered);
+  open.gathered.clear();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(open.fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return StatusFromErrno(errno, CallKind::Write);
+    if (put == 0) return StatusFromErrno(ENOSPC, CallKind::Write);
+    done += static_cast<std::size_t>(put);
+  }
+  return {};
 }
 
 DosStatus PosixFileSystem::commitReplacement(int handle) {
@@ -188,6 +204,7 @@ DosStatus PosixFileSystem::read(int handle, void* buffer, std::uint32_t count,
   done = 0;
   OpenHandle* open = find(handle);
   if (open == nullptr) return BadHandle();
+  if (const DosStatus written = writeGathered(*open); !written.ok()) return written;
   auto* bytes = static_cast<char*>(buffer);
   while (done < count) {
     const ssize_t got = ::read(open->fd, bytes + done, count - done);
@@ -212,6 +229,11 @@ DosStatus PosixFileSystem::write(int handle, const void* buffer, std::uint32_t c
     open->written = true;
   }
   const auto* bytes = static_cast<const char*>(buffer);
+  if (open->gathers) {
+    open->gathered.append(bytes, count);
+    done = count;
+    return {};
+  }
   while (done < count) {
     const ssize_t put = ::write(open->fd, bytes + done, count - done);
     if (put < 0) {
@@ -231,6 +253,7 @@ DosStatus PosixFileSystem::seek(int handle, std::int64_t offset, SeekOrigin orig
   position = 0;
   OpenHandle* open = find(handle);
   if (open == nullptr) return BadHandle();
+  if (const DosStatus written = writeGathered(*open); !written.ok()) return written;
   const int whence = origin == SeekOrigin::Start     ? SEEK_SET
                      : origin == SeekOrigin::Current ? SEEK_CUR
                                                      : SEEK_END;

@@ -89,22 +89,30 @@ DosStatus PosixFileSystem::createLocked(std::string_view path, int& handle, int&
       JoinHostPath(r.directory, std::string(ParseDosPath(WithoutTrailingFill(path)).name));
   int fd = -1;
   DosStatus status = Busy();
-  // Each failed attempt means another process changed the name meanwhile.
-  for (int attempt = 0; attempt < 100; ++attempt)
-    if (tryCreateLocked(named, fd, status)) break;
-  names_.forget();
-  if (fd < 0) return status;
+  {
+    // Noted before a signal's handler can find it on the disk.
+    const EndingSignalsHeld held;
+    // Each failed attempt means another process changed the name meanwhile.
+    for (int attempt = 0; attempt < 100; ++attempt)
+      if (tryCreateLocked(named, fd, status)) break;
+    if (fd >= 0) NoteTemporaryFile(named);
+  }
+  if (fd < 0) {
+    names_.forget();
+    return status;
+  }
+  names_.made(r.directory, std::string(ParseDosPath(WithoutTrailingFill(path)).name));
   const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (lockFd < 0) {
     const DosStatus failed = StatusFromErrno(errno, CallKind::Create);
     unlink(named.c_str());
+    ForgetTemporaryFile(named);
     ::close(fd);
     return failed;
   }
   lock = nextLock_++;
   locks_.emplace(lock, HeldLock{lockFd, named});
-  NoteTemporaryFile(named);
-  return keep({fd, true, true, {}, {}}, handle);
+  return keep({fd, true, true, {}, {}, true, {}}, handle);
 }
 
 DosStatus PosixFileSystem::removeLocked(int lock) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,21 @@ int SignalNumber(ChildSignal signal) {
   return SIGTERM;
 }
 
+// Reads what a non-blocking descriptor holds, so that the next poll waits
+// for news.
+void DrainEvents(int fd) {
+  char bytes[4096];
+  while (fd >= 0 && ::read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void KillAndWait(pid_t pid, bool ownGroup) {
+  ::kill(ownGroup ? -pid : pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 PosixProcesses::~PosixProcesses() {
@@ -61,25 +77,36 @@ PosixProcesses::~PosixProcesses() {
     depth_ = 1;
     endChildren();
   }
+  for (Child& child : children_) {
+    KillAndWait(child.pid, child.ownGroup);
+    release(child);
+  }
 }
 
 void PosixProcesses::beginChildren() {
-  if (depth_++ == 0) signals_.emplace();
+  if (depth_++ > 0) return;
+  signals_.emplace();
+  rule_ = RuleForChildren();
 }
 
 // A child still running now is left by an exception: it is killed and
-// waited for, so that none outlives the scope.
+// waited for, so that none outlives the scope; a kept one goes on.
 void PosixProcesses::endChildren() {
   if (depth_ == 0 || --depth_ > 0) return;
-  for (Child& child : children_) {
-    ::kill(child.ownGroup ? -child.pid : child.pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+  std::erase_if(children_, [this](Child& child) {
+    if (child.kept) return false;
+    KillAndWait(child.pid, child.ownGroup);
     release(child);
-  }
-  children_.clear();
+    return true;
+  });
+  stopWatchingFiles();
   signals_.reset();
+  rule_.reset();
+}
+
+void PosixProcesses::stopWatchingFiles() {
+  if (filesFd_ >= 0) ::close(filesFd_);
+  filesFd_ = -1;
 }
 
 PosixProcesses::Child* PosixProcesses::find(int id) {
@@ -109,8 +136,9 @@ void PosixProcesses::release(Child& child) {
 
 int PosixProcesses::start(const ChildStart& start) {
   if (start.path.empty() || start.path.find('\0') != std::string::npos) return -1;
-  const GroupRule rule = RuleForChildren();
+  const GroupRule rule = rule_ ? *rule_ : RuleForChildren();
   Child child;
+  child.kept = start.kept;
   child.ownGroup = start.group == ChildGroup::OwnGroup || rule == GroupRule::GroupOfItsOwn;
   int outputFd = -1;
   if (start.output == ChildOutput::Pipe) {
@@ -132,9 +160,10 @@ int PosixProcesses::start(const ChildStart& start) {
     ::fcntl(child.output, F_SETFL, ::fcntl(child.output, F_GETFL) | O_NONBLOCK);
   child.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
   if (child.ownGroup) child.endTarget = -child.pid;
-  else child.endTarget = rule == GroupRule::KavensOwnGroup ? -::getpgrp() : child.pid;
+  // Leading its group, kaven's group is its own process id.
+  else child.endTarget = rule == GroupRule::KavensOwnGroup ? -::getpid() : child.pid;
   child.id = next_++;
-  watch(child);
+  if (!child.kept) watch(child);
   children_.push_back(child);
   return child.id;
 }
@@ -154,6 +183,7 @@ void PosixProcesses::takeOutput(Child& child, ChildEvents& events) {
 ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
   std::vector<pollfd> watched;
   watched.push_back({signals_ ? signals_->wakeFd() : -1, POLLIN, 0});
+  watched.push_back({filesFd_, POLLIN, 0});
   bool everyEndSeen = true;
   for (const Child& child : children_) {
     watched.push_back({child.output, POLLIN, 0});  // a closed one (-1) is passed over
@@ -163,6 +193,7 @@ ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
   const auto timeout = everyEndSeen ? limit : std::min(limit, kLookAgain);
   ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
   if (signals_) signals_->drainWake();
+  DrainEvents(filesFd_);
   ChildEvents events;
   for (std::size_t k = 0; k < children_.size();) {
     Child& child = children_[k];
@@ -191,6 +222,25 @@ ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
 void PosixProcesses::signal(int id, ChildSignal signal) {
   if (const Child* child = find(id))
     ::kill(child->ownGroup ? -child->pid : child->pid, SignalNumber(signal));
+}
+
+bool PosixProcesses::running(int id) {
+  Child* child = find(id);
+  if (child == nullptr) return false;
+  ChildEnd end;
+  if (!Ended(child->pid, end)) return true;
+  release(*child);
+  std::erase_if(children_, [id](const Child& c) { return c.id == id; });
+  return false;
+}
+
+bool PosixProcesses::watchDirectory(const std::string& path) {
+  if (depth_ == 0) return false;
+  if (filesFd_ < 0) filesFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  return filesFd_ >= 0 &&
+         ::inotify_add_watch(filesFd_, path.c_str(),
+                             IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM |
+                                 IN_DELETE | IN_ONLYDIR) >= 0;
 }
 
 // One sent to kaven's own process group comes back to kaven, which takes

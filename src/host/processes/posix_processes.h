@@ -11,6 +11,7 @@
 
 #include "host/processes.h"
 #include "host/processes/child_signals.h"
+#include "host/processes/child_start.h"
 
 namespace kaven::host {
 
@@ -26,6 +27,8 @@ class PosixProcesses : public Processes {
   int start(const ChildStart& child) override;
   ChildEvents wait(std::chrono::milliseconds limit) override;
   void signal(int child, ChildSignal signal) override;
+  bool running(int child) override;
+  bool watchDirectory(const std::string& path) override;
   void passInterrupt(int child) override;
   std::chrono::steady_clock::time_point now() override;
   std::optional<std::string> environmentValue(std::string_view name) override;
@@ -40,6 +43,7 @@ class PosixProcesses : public Processes {
     int output = -1;    // the read end of its pipe; -1 once closed or when there is none
     int pidFd = -1;     // readable once the child has ended; -1 where there is none
     int endTarget = 0;  // what the signals that end kaven are passed on to
+    bool kept = false;  // outlives the scope
   };
 
   Child* find(int id);
@@ -47,9 +51,12 @@ class PosixProcesses : public Processes {
   // The child is waited for: no longer watched, its descriptors closed.
   void release(Child& child);
   void takeOutput(Child& child, ChildEvents& events);
+  void stopWatchingFiles();
 
   std::vector<Child> children_;
   std::optional<ChildSignals> signals_;
+  std::optional<GroupRule> rule_;  // where children go, looked up once a scope
+  int filesFd_ = -1;               // the inotify descriptor of watchDirectory
   int depth_ = 0;
   int next_ = 0;
   // The last interrupt came from a process, not the terminal: it reached

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "host/locale_charset.h"
 #include "host/files/temporary_files.h"
@@ -50,6 +51,8 @@ struct Emergency {
   volatile sig_atomic_t onAltScreen = 0;  // the normal screen must be put back
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
+  volatile sig_atomic_t wakes = 0;   // how often a handler woke the pipe
+  sig_atomic_t drained = 0;          // the wakes the main line has drained
   volatile sig_atomic_t titled = 0;  // kaven's title shows: the former one must come back
   char leave[512] = {};              // mouse reports off, attributes, cursor, normal screen
   std::size_t leaveLength = 0;
@@ -80,6 +83,7 @@ void Wake() {
   if (g.wakeWrite < 0) return;
   const char byte = 1;
   [[maybe_unused]] const ssize_t ignored = ::write(g.wakeWrite, &byte, 1);
+  g.wakes = g.wakes + 1;
 }
 
 // The restored terminal and no half-written file left, then the signal's former course (its
@@ -251,7 +255,9 @@ void Terminal::updateMouse() {
 
 void Terminal::flush() {
   if (buffer_.empty()) return;
-  SignalBlock block;
+  // Only a handler that puts the terminal back could cut the bytes in two.
+  std::optional<SignalBlock> block;
+  if (g.rawModes || g.onAltScreen) block.emplace();
   const char* p = buffer_.data();
   std::size_t n = buffer_.size();
   while (n > 0) {
@@ -394,9 +400,8 @@ void Terminal::release() {
   released_ = true;
   updateMouse();
   std::string bytes;
-  renderer_->release(bytes);
   // A tool writes on a build's screen in the colours of its cleared cells.
-  if (shellScreen_) renderer_->useAttr(kClearedAttr, bytes);
+  renderer_->handOver(bytes, shellScreen_ ? kClearedAttr : -1);
   send(bytes);
   flush();
   setShellModes();
@@ -411,8 +416,8 @@ void Terminal::reclaim() {
   setRaw();
   // After every child kaven is on its own screen again, whichever screen the
   // child left it on; a build's own screens are the shell's.
+  // What the child may have changed is unknown since the hand-over.
   if (!shellScreen_) send(caps_.smcup);
-  renderer_->forget();
   released_ = false;
   updateMouse();
   readSize();
@@ -448,6 +453,11 @@ void Terminal::suspend() {
 }
 
 unsigned Terminal::takeEvents() {
+  // Without a wake since the last drain there is nothing to drain, nor any
+  // event; one that comes after this look is seen the next time.
+  const sig_atomic_t wakes = g.wakes;
+  if (wakes == g.drained) return 0;
+  g.drained = wakes;
   char drain[64];
   while (g.wakeRead >= 0 && ::read(g.wakeRead, drain, sizeof drain) > 0) {
   }

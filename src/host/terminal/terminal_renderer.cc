@@ -32,17 +32,22 @@ void TerminalRenderer::setSize(int cols, int rows) {
   forget();
 }
 
-void TerminalRenderer::forget() {
+void TerminalRenderer::forgetCells() {
   std::fill(shown_.begin(), shown_.end(), kUnknown);
-  attr_ = -1;
+  attr_ = kUnknownAttr;
   alternate_ = -1;
   posKnown_ = false;
+}
+
+void TerminalRenderer::forget() {
+  forgetCells();
   visible_ = -1;
   block_ = -1;
 }
 
 void TerminalRenderer::cleared() {
-  forget();
+  forgetCells();
+  attr_ = kOwnAttr;
   posKnown_ = true;
   row_ = col_ = 0;
 }
@@ -88,7 +93,7 @@ void TerminalRenderer::scrolledUp() {
   } else {
     std::fill(shown_.begin(), shown_.end(), kUnknown);
   }
-  attr_ = -1;
+  attr_ = kUnknownAttr;
   alternate_ = -1;
   posKnown_ = false;
 }
@@ -223,8 +228,9 @@ void TerminalRenderer::setAttr(std::uint8_t attr, std::string& out) {
   if (attr_ == attr) return;
   const Look want = lookOf(attr);
   Look have;
-  bool reset = attr_ < 0;
-  if (!reset) {
+  have.fg = have.bg = -2;  // the terminal's own colours: set both
+  bool reset = attr_ != kOwnAttr;
+  if (attr_ >= 0) {
     have = lookOf(static_cast<std::uint8_t>(attr_));
     // Only the reset turns bold, blink or reverse off.
     reset =
@@ -289,6 +295,23 @@ void TerminalRenderer::shapeCursor(const TextPage& page, std::string& out) {
 void TerminalRenderer::release(std::string& out) {
   out += releaseBytes();
   forget();
+}
+
+// Nothing kaven drew since the last child's end gives the next child the
+// attributes that child left, as one DOS program leaves them to the next.
+void TerminalRenderer::handOver(std::string& out, int childAttr) {
+  if (attr_ != kChildsAttr) {
+    if (childAttr >= 0) setAttr(static_cast<std::uint8_t>(childAttr), out);
+    else if (attr_ != kOwnAttr) out += caps_.sgr0;
+  }
+  if (usesAlternate_ && alternate_ == 1) out += caps_.rmacs;
+  if (visible_ != 1) {
+    out += caps_.cnorm;
+    visible_ = 1;
+    if (caps_.ss.empty()) block_ = 0;  // cnorm also gives the normal shape
+  }
+  forgetCells();
+  attr_ = kChildsAttr;
 }
 
 std::string TerminalRenderer::releaseBytes() const {

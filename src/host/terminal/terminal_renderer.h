@@ -24,8 +24,9 @@ class TerminalRenderer {
   // which colours are set: the next render positions and colours
   // absolutely and sends every damaged cell.
   void forget();
-  // The same after a clear of the screen, which leaves the cursor at the
-  // top left.
+  // After the terminal's own attributes were set again (sgr0) and its
+  // screen cleared, which leaves the cursor at the top left; the cursor's
+  // visibility and shape are as they were.
   void cleared();
   // The terminal scrolled up a row: what it shows moves up with it, the
   // bottom row of the page area shows what is not known, and so do the
@@ -49,6 +50,13 @@ class TerminalRenderer {
   // Appends the bytes that give the terminal its own attributes and a
   // visible cursor of the user's shape back; afterwards nothing is known.
   void release(std::string& out);
+  // Appends the bytes that hand the terminal to a child: the PC attribute
+  // childAttr (else the terminal's own attributes) and a visible cursor, of
+  // the shape kaven showed (as a DOS program inherits the BIOS cursor).
+  // Afterwards nothing is known of what the terminal shows, where its
+  // cursor is or which colours are set; its visibility and shape are taken
+  // to be as the child got them.
+  void handOver(std::string& out, int childAttr = -1);
   // The same bytes, for any state: to leave in a hurry.
   std::string releaseBytes() const;
 
@@ -71,6 +79,8 @@ class TerminalRenderer {
   void setAlternate(bool on, std::string& out);
   void drawDamaged(const TextPage& page, std::string& out);
   void placeCursor(const TextPage& page, std::string& out);
+  // What a child or a clear may change: the cells, position and colours.
+  void forgetCells();
   void shapeCursor(const TextPage& page, std::string& out);
   bool looksSame(std::uint16_t a, std::uint16_t b) const;
 
@@ -84,7 +94,13 @@ class TerminalRenderer {
   static constexpr std::int32_t kUnknown = -1;
   std::vector<std::int32_t> shown_;
   int pageCols_ = 0;
-  int attr_ = -1;       // the PC attribute in force; -1 unknown
+  // The PC attribute in force; kUnknownAttr, kOwnAttr: the terminal's own
+  // attributes, after sgr0, or kChildsAttr: unknown, as a child left them
+  // after kaven handed them over as they ought to be.
+  static constexpr int kUnknownAttr = -1;
+  static constexpr int kOwnAttr = -2;
+  static constexpr int kChildsAttr = -3;
+  int attr_ = kUnknownAttr;
   int alternate_ = -1;  // alternate character set: 1 on, 0 off, -1 unknown
   bool posKnown_ = false;
   int row_ = 0, col_ = 0;  // the terminal's cursor, 0-based

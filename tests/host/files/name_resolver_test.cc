@@ -145,6 +145,21 @@ TEST_F(NameResolverTest, AbsoluteAndRelativeDirectoriesStayApart) {
   }
 }
 
+// Looked for without regard to case, a name stands for the first of its
+// matches in byte order, the first time a kept listing is asked so and
+// every time after; a name with no match stands for none.
+TEST_F(NameResolverTest, ANameWithoutItsCaseIsTheFirstMatchInByteOrder) {
+  for (const char* name : {"UTIL.BAS", "util.bas", "Util.Bas", "zeta.bas"}) dir.write(name, "x");
+  NameResolver scoped;
+  scoped.beginScope();
+  ListWhole(scoped, root + "/top.bas");
+  for (const char* asked : {"uTIL.bas", "UTIL.bAS", "util.BAS"})
+    EXPECT_EQ(scoped.resolve(Dos(root + "/" + asked)).name, "UTIL.BAS") << asked;
+  EXPECT_EQ(scoped.resolve(Dos(root + "/ZETA.BAS")).name, "zeta.bas");
+  EXPECT_EQ(scoped.resolve(Dos(root + "/linktemp")).code, 2);
+  scoped.endScope();
+}
+
 // A path ending in a separator names no file: the directory is there, its
 // last component is not (2); a directory that is not there is 3.
 TEST_F(NameResolverTest, AnEmptyNameIsNoFile) {

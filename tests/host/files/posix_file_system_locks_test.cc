@@ -85,6 +85,41 @@ TEST_F(LockFixture, ASecondKavenWaitsWhileTheFirstHoldsTheFileEvenClosed) {
 
 // The linker asks for the name as kaven gives it: a file whose name
 // differs only in case is not the one written.
+// The lines written to the file go to it at once when it is closed, and
+// before a seek or a read of its handle: whatever comes, it holds them in
+// their order.
+TEST_F(LockFixture, ItsLinesReachTheFileBeforeAnythingElseIsDoneWithIt) {
+  int h = -1, lock = -1;
+  ASSERT_TRUE(files.createLocked(dos("linktemp"), h, lock).ok());
+  writeAll(files, h, " MAIN+\r\n");
+  writeAll(files, h, "UTIL\r\n");
+  std::int64_t at = -1;
+  ASSERT_TRUE(files.seek(h, 0, SeekOrigin::Current, at).ok());
+  EXPECT_EQ(at, 14);
+  EXPECT_EQ(dir.read("linktemp"), " MAIN+\r\nUTIL\r\n");
+  writeAll(files, h, "GAME.EXE\r\n");
+  ASSERT_TRUE(files.close(h).ok());
+  EXPECT_EQ(dir.read("linktemp"), " MAIN+\r\nUTIL\r\nGAME.EXE\r\n");
+  ASSERT_TRUE(files.removeLocked(lock).ok());
+}
+
+// The directory's listing, kept for a build, takes the new file in rather
+// than being read again: a lookup without regard to case finds it, and the
+// names read before stay found.
+TEST_F(LockFixture, TheListingKeptForABuildKnowsTheFileMade) {
+  for (int m = 0; m < 40; ++m) dir.write("M" + std::to_string(m) + ".OBJ", "");
+  const ListingScope build(files);
+  for (int m = 0; m < 40; ++m)
+    ASSERT_TRUE(files.findAny(dos("m" + std::to_string(m) + ".obj")).ok()) << m;
+  int h = -1, lock = -1;
+  ASSERT_TRUE(files.createLocked(dos("linktemp"), h, lock).ok());
+  EXPECT_TRUE(files.findAny(dos("LINKTEMP")).ok());
+  EXPECT_TRUE(files.findAny(dos("m7.obj")).ok());
+  ASSERT_TRUE(files.close(h).ok());
+  ASSERT_TRUE(files.removeLocked(lock).ok());
+  EXPECT_FALSE(files.findAny(dos("LINKTEMP")).ok());
+}
+
 TEST_F(LockFixture, TheFileIsMadeUnderTheNameAsGiven) {
   dir.write("LINKTEMP", "other");
   int h = -1, lock = -1;

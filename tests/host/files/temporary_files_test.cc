@@ -19,13 +19,7 @@ namespace kaven::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in the directory, in byte order.
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
+using test::Listing;
 
 // Runs part in a child process with kaven's terminal handlers in force and
 // ends it with sig: the signal it died of.

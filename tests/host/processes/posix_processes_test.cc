@@ -382,5 +382,40 @@ TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
   EXPECT_TRUE(test::EndsSoon(std::stoi(dir.read("pid"))));
 }
 
+// A child kept past its scope runs on until kaven ends it.
+TEST(PosixProcesses, AKeptChildOutlivesItsScope) {
+  PosixProcesses processes;
+  int kept = -1;
+  {
+    ChildScope scope(processes);
+    ChildStart child = Shell("exec sleep 60");
+    child.kept = true;
+    kept = processes.start(child);
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(processes.start(Shell("exec sleep 60")), 0);
+  }
+  EXPECT_TRUE(processes.running(kept));
+  processes.signal(kept, ChildSignal::Kill);
+  for (int tries = 0; tries < 500 && processes.running(kept); ++tries)
+    processes.wait(milliseconds(20));
+  EXPECT_FALSE(processes.running(kept));
+}
+
+// A wait ends when a file of a watched directory changes, not when its
+// limit or a child's end comes.
+TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
+  test::TempDir dir;
+  PosixProcesses processes;
+  ChildScope scope(processes);
+  ASSERT_TRUE(processes.watchDirectory(dir.path().string()));
+  const std::string made = (dir.path() / "E0.TXT").string();
+  ASSERT_GE(processes.start(Shell("sleep 0.1; echo 0 > '" + made + "'; exec sleep 60")), 0);
+  ChildEvents events;
+  for (int tries = 0; tries < 100 && !std::filesystem::exists(made); ++tries)
+    events = processes.wait(milliseconds(60000));
+  EXPECT_TRUE(std::filesystem::exists(made));
+  EXPECT_TRUE(events.ended.empty());
+}
+
 }  // namespace
 }  // namespace kaven::host

@@ -198,6 +198,46 @@ TEST(TerminalRendererTest, AfterForgettingEverythingIsAbsolute) {
   EXPECT_EQ(released, kSgr0 + kCnorm + "\033[0 q");
 }
 
+// A child gets the terminal's own attributes and a visible cursor of the
+// shape kaven showed; afterwards cells, position and colours are unknown,
+// the cursor's visibility and shape are not sent again, and a hand-over
+// with nothing drawn since the last one sends nothing.
+TEST(TerminalRendererTest, AHandOverToAChildSendsOnlyWhatTheChildNeeds) {
+  Screen s(10, 2);
+  s.render();
+  s.put(1, 1, 'M');
+  s.show(2, 1, 6, 7);
+  EXPECT_EQ(s.render(), Cup(1, 1) + "M" + Cup(2, 1) + kCnorm + "\033[4 q");
+  std::string handed;
+  s.renderer.handOver(handed);
+  EXPECT_EQ(handed, kSgr0) << "visible already, and the shape stays";
+  s.put(1, 1, 'N');
+  EXPECT_EQ(s.render(), Cup(1, 1) + kSgr0 + "\033[37m\033[40mN" + Cup(2, 1));
+  handed.clear();
+  s.renderer.handOver(handed);
+  EXPECT_EQ(handed, kSgr0);
+  s.render();
+  handed.clear();
+  s.renderer.handOver(handed);
+  EXPECT_EQ(handed, "") << "nothing drawn since the child before";
+
+  s.show(2, 1, 6 | kCursorHiddenBit, 7);
+  s.render();
+  handed.clear();
+  s.renderer.handOver(handed);
+  EXPECT_EQ(handed, kCnorm);
+}
+
+// After sgr0 and a clear the terminal's own colours are known: the first
+// cell needs its colours, not another reset.
+TEST(TerminalRendererTest, AfterAClearTheColoursNeedNoReset) {
+  Screen s(10, 2);
+  s.render();
+  s.renderer.cleared();
+  s.put(1, 1, 'a');
+  EXPECT_EQ(s.render(), "\033[37m\033[40ma");
+}
+
 // After the terminal scrolled up a row, the page scrolled the same way
 // costs only its new bottom row (and absolute positions and colours).
 TEST(TerminalRendererTest, AfterAScrollOnlyTheNewBottomRowIsSent) {
