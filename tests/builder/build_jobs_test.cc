@@ -80,6 +80,19 @@ TEST_F(JobsTest, TheOutputIsTheSerialBuildsInListOrder) {
       << Output();
 }
 
+// One compile at a time, a native compiler has the terminal to itself, as
+// without /J; only compiles side by side hand their output to kaven.
+TEST_F(JobsTest, OnlyCompilesSideBySideHaveTheirOutputKeptApart) {
+  for (const int jobs : {1, 3}) {
+    JobsTest t;
+    t.app.options.jobs = jobs;
+    ASSERT_EQ(t.BatchBuild(), 0);
+    ASSERT_EQ(t.tools.listOptions.size(), 1u);
+    EXPECT_EQ(t.tools.listOptions[0].jobs, jobs);
+    EXPECT_EQ(t.tools.listOptions[0].keepOutputApart, jobs > 1) << jobs;
+  }
+}
+
 // Standard output knows whose text it gets: a DOS compiler's is code page
 // 437, a native linker's the host's own.
 TEST_F(JobsTest, EachToolsOutputIsToldAsTheTextOfItsKindOfProgram) {

@@ -18,6 +18,7 @@ TEST(MainSourceName, IsUpperCaseWithBasAndTheListFileBesideIt) {
       {"c:\\src\\", "  prog.bas  ", "C:\\SRC\\PROG.BAS", "C:\\SRC\\PROG.MAK"},
       {"", "PROG.B", "PROG.B.BAS", "PROG.B.MAK"},  // only ".BAS" is an extension
       {"SRC/", "main", "SRC/MAIN.BAS", "SRC/MAIN.MAK"},
+      {"", ".bas", ".BAS", ".MAK"},  // the extension alone is the whole name
   };
   for (const Case& c : cases) {
     ProjectData project;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/main_screen.h"
@@ -108,8 +109,11 @@ TEST_F(LinkPhaseTest, ALinkWaitsWhileAnotherBuildHoldsTheResponseFile) {
   ASSERT_TRUE(otherBuild.write(otherHandle, "theirs", 6, done).ok());
   ASSERT_TRUE(otherBuild.close(otherHandle).ok());
   std::string statusWhileWaiting;
+  std::uint32_t firstTry = 0;
   files.beforeCall = [&](test::FsOp op, std::string_view) {
+    if (op == test::FsOp::CreateLocked && files.calls(op) == 1) firstTry = h.clock.now;
     if (op != test::FsOp::CreateLocked || files.calls(op) != 3) return;
+    EXPECT_GE(h.clock.now - firstTry, 2u) << "a tick at least between two tries";
     statusWhileWaiting = test::RowText(con, 25);
     EXPECT_EQ(dir.read("linktemp"), "theirs");
     ASSERT_TRUE(otherBuild.removeLocked(otherLock).ok());
@@ -123,6 +127,7 @@ TEST_F(LinkPhaseTest, ALinkWaitsWhileAnotherBuildHoldsTheResponseFile) {
   EXPECT_EQ(tools.responseFile, " PROG\r\nPROG.EXE\r\n\r\n\r\n");
   EXPECT_EQ(tools.Linked().size(), 1u);
   EXPECT_FALSE(dir.exists("linktemp"));
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "wait"), 1) << "told once";
 
   // Unattended, the wait is as long, and silent.
   ASSERT_TRUE(otherBuild.createLocked(dir.dos() + "linktemp", otherHandle, otherLock).ok());
@@ -148,12 +153,20 @@ TEST_F(LinkPhaseTest, ALinkCutShortBySignalDeletesTheResponseFile) {
   EXPECT_TRUE(next.createLocked(dir.dos() + "linktemp", handle, lock).ok());
 }
 
-TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedStill) {
+// The file and its lock are gone before the failure waits for its key: another
+// build in this directory need not wait for it.
+TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedFirst) {
   for (int status : {1, 2 * 256, 256 + 3, -1}) {
     SCOPED_TRACE(status);
     tools.linkStatus = status;
     OnMainScreen();
     test::WaitScreens waits(h);
+    const auto shoot = h.keys.onWait;
+    bool heldAtTheKey = true;
+    h.keys.onWait = [&] {
+      shoot();
+      heldAtTheKey = dir.exists("linktemp");
+    };
     tools.onRun = [this](const test::FakeRunner::Run&) {
       EXPECT_EQ(test::RowText(con, 1), std::string(80, ' '));  // the linker gets a clear screen
       EXPECT_EQ(con.transcript, "");
@@ -165,6 +178,20 @@ TEST_F(LinkPhaseTest, AFailedLinkIsToldUnderTheLinkersOutputAndTheFileIsDeletedS
     EXPECT_EQ(waits.row(0, 1), std::string(80, ' '));
     EXPECT_TRUE(MainScreenShown());
     EXPECT_EQ(result, BuildResult::Failed);
+    EXPECT_FALSE(heldAtTheKey);
+  }
+}
+
+// kaven interrupted while the linker runs: the build is stopped whatever the
+// linker ended with, and unattended kaven ends by SIGINT.
+TEST_F(LinkPhaseTest, AnInterruptDuringTheLinkStopsTheBuildWhateverTheLinkerSays) {
+  tools.interrupts = [](const test::FakeRunner::Run&) { return true; };
+  for (int status : {0, 256}) {
+    SCOPED_TRACE(status);
+    tools.linkStatus = status;
+    EXPECT_EQ(BatchLink(), 50);
+    EXPECT_EQ(endSignal, 2);
+    EXPECT_EQ(result, BuildResult::Interrupted);
     EXPECT_FALSE(dir.exists("linktemp"));
   }
 }
@@ -212,6 +239,17 @@ TEST_F(LinkPhaseTest, AFailedWriteStopsTheLinkThoughTheCloseWentWell) {
 
   EXPECT_EQ(BatchLink(), 50);
   EXPECT_EQ(Output(), "Disk is full\r\n");
+  EXPECT_TRUE(tools.runs.empty());
+}
+
+// A write that fails, then others that fail another way: the first error is
+// the one told.
+TEST_F(LinkPhaseTest, TheFirstFailedWriteIsTheOneTold) {
+  files.fail(test::FsOp::Write, host::DosStatus::DeviceError(host::device_code::kWriteProtect))
+      .times(1);
+  files.fail(test::FsOp::Write, host::DosStatus::DeviceError(host::device_code::kGeneralFailure));
+  EXPECT_EQ(BatchLink(), 50);
+  EXPECT_EQ(Output(), "Write protect violation\r\n");
   EXPECT_TRUE(tools.runs.empty());
 }
 

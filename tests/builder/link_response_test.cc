@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/table.h"
+
 namespace kaven {
 namespace {
 
@@ -47,7 +49,10 @@ TEST(ResponseFileLines, FollowTheAnswersOfTheLinker) {
        {{StubPath, "C:\\STUBS"}, {ExtraStubFiles, "NOGRAPH.OBJ"}},
        {"A.BAS", "B.BAS"},
        {" A+", "B+", "C:\\STUBS\\NOGRAPH.OBJ", "", "", ""}},
-      {"three modules", {}, {"A.BAS", "SRC\\B.BAS", "C:\\X\\C.BAS"}, {" A+", "B+", "C", "", "", ""}},
+      {"three modules",
+       {},
+       {"A.BAS", "SRC\\B.BAS", "C:\\X\\C.BAS"},
+       {" A+", "B+", "C", "", "", ""}},
       {"a module's '/' is no directory", {}, {"C:\\SRC\\LIB/U.BAS"}, {" LIB/U", "", "", ""}},
       {"a lower-case module keeps its extension", {}, {"SRC\\util.bas"}, {" util.bas", "", "", ""}},
       {"several blanks give no empty lines",
@@ -112,6 +117,50 @@ TEST(NameLines, WriteNothingForAListWithoutNames) {
                                 std::string_view("\0\0", 2), std::string_view(" \0 ", 3)})
     for (PrefixOn on : {PrefixOn::Words, PrefixOn::Names})
       EXPECT_TRUE(NameLines(list, "C:\\LIB\\", on).empty());
+}
+
+// DOS reaches every path but one with "LONG" in it.
+struct ReachAllButLong : programs::DosReach {
+  std::string problem(std::string_view word) const override {
+    return word.find("LONG") == std::string_view::npos ? "" : "no DOS name";
+  }
+};
+
+// A path DOS cannot reach is told with the answer it stands in and the
+// setting to mend; a word that names no path (a switch, a module's object)
+// is no path to reach.
+TEST(ResponseFileProblem, NamesTheAnswerAndItsSetting) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> settings;
+    std::string problem;
+  };
+  const std::string cannot = " in the response file cannot be reached in DOS (no DOS name); set ";
+  test::ForEachRow<Case>(
+      {
+          {"every path within reach",
+           {{StubPath, "C:\\S"}, {StubFiles, "X.OBJ"}, {Libraries, "C:\\LIB\\A.LIB"}},
+           ""},
+          {"no path words", {{LinkSwitches, "/LONG"}, {ExeName, "LONGNAME.EXE"}}, ""},
+          {"a stub",
+           {{StubPath, "C:\\LONGSTUB"}, {StubFiles, "X.OBJ Y.OBJ"}},
+           "the stub file C:\\LONGSTUB\\X.OBJ" + cannot +
+               "the path to stub files or the stub files to add to a path DOS can name"},
+          {"the run file after objects continued",
+           {{StubFiles, "X.OBJ Y.OBJ"}, {ExeName, "C:\\LONG\\P.EXE"}},
+           "the run file C:\\LONG\\P.EXE" + cannot +
+               "the run-time file name to a path DOS can name"},
+          {"a library",
+           {{Libraries, "A.LIB C:\\LONG\\B.LIB"}},
+           "the library C:\\LONG\\B.LIB" + cannot +
+               "the path to library files or the libraries to link with to a path DOS can name"},
+      },
+      [](const Case& c) {
+        ProjectData project;
+        for (const auto& [setting, value] : c.settings) project[setting].assign(value);
+        const Lines lines = ResponseFileLines(project, {"C:\\SRC\\LONGMAIN.BAS", "UTIL.BAS"});
+        EXPECT_EQ(ResponseFileProblem(lines, ReachAllButLong()), c.problem);
+      });
 }
 
 }  // namespace

@@ -13,7 +13,12 @@
 #include <string>
 
 #include "host/processes.h"
+#include "support/forked.h"
+#include "support/heard_run.h"
 #include "support/real_programs.h"
+#include "support/scripted_processes.h"
+#include "support/short_dir.h"
+#include "support/table.h"
 #include "support/temp_dir.h"
 
 namespace kaven::programs {
@@ -21,6 +26,7 @@ namespace {
 
 using host::EndedBySignal;
 using test::ChangeDir;
+using test::InOwnProcessGroup;
 using test::TempDir;
 
 // The real runner, given a program and the argument text of its command.
@@ -147,21 +153,6 @@ TEST(NativeRun, TheChildInheritsTheEnvironment) {
   EXPECT_EQ(s.dir.read("env.out"), "C:\\TOOLS value");
 }
 
-// Runs body in a forked process that leads its own process group, as kaven
-// does in its terminal, and answers with the process's exit code (or 1000 +
-// the signal that ended it).
-int InOwnProcessGroup(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    _exit(body());
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
 volatile sig_atomic_t caught = 0;
 void Count(int) { caught = caught + 1; }
 
@@ -241,6 +232,84 @@ TEST(NativeRun, ASignalCaughtWhileWaitingDoesNotEndTheWait) {
     return caught == 1 ? 0 : 11;
   });
   EXPECT_EQ(result, 0);
+}
+
+// An interrupt kaven receives between two commands of a list, when no child
+// runs, neither ends kaven nor is lost: it reaches the next command, and the
+// list stops there.
+TEST(NativeRun, AnInterruptBetweenTwoCommandsReachesTheNext) {
+  Scripts s;
+  s.add("quick.sh", "exit 0\n");
+  s.add("slow.sh", "exec sleep 5\n");
+  struct RaiseBetween : test::HeardRun {
+    bool ended(std::size_t i, int status) override {
+      if (i == 0) raise(SIGINT);
+      return test::HeardRun::ended(i, status);
+    }
+  };
+  const int result = InOwnProcessGroup([&s] {
+    RaiseBetween heard;
+    const std::vector<Command> commands = {{kShell, WordsOfText(s.path("quick.sh"))},
+                                           {kShell, WordsOfText(s.path("slow.sh"))},
+                                           {kShell, WordsOfText(s.path("quick.sh"))}};
+    s.runner.real.programs.runList(commands, {}, heard);
+    const auto expected =
+        test::Events({"start 0", "end 0 0", "start 1", "interrupted", "end 1 256"});
+    return heard.events == expected ? 0 : 10;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// The runner on the process double, and a DOS program on disk.
+struct ScriptedRunner : ::testing::Test {
+  test::ShortDir dir;
+  test::ScriptedProcesses processes;
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  HostProgramRunner runner{{processes, files, dos},
+                           {.dosbox = processes.dosbox, .tempRoot = dir.path().string()}};
+  test::HeardRun heard;
+  std::string dosProgram = dir.write("TOOL.EXE", test::kSmallestMz);
+};
+
+// The host takes a path only up to a NUL: "TOOL.EXE\0x" must not run
+// TOOL.EXE, nor "cc\0x" cc.
+TEST_F(ScriptedRunner, AProgramPathHoldingANulIsRefused) {
+  processes.program("/tools/cc");
+  for (const std::string& program : {dosProgram, std::string("/tools/cc")}) {
+    SCOPED_TRACE(program);
+    const std::string withNul = program + std::string("\0x", 2);
+    EXPECT_EQ(runner.run({withNul, {}}), child_status::kNotStarted);
+    EXPECT_EQ(runner.run({program, {}}), 0) << "the program itself runs";
+    runner.runList(std::vector<Command>{{withNul, {}}}, {}, heard);
+    EXPECT_EQ(heard.events, test::Events({"start 0", "end 0 -1"}));
+    heard.events.clear();
+  }
+  std::vector<std::string> started;
+  for (const std::string& line : processes.log)
+    if (line.starts_with("start ")) started.push_back(line);
+  EXPECT_EQ(started, test::Events({"start dosbox 0", "start /tools/cc"}));
+}
+
+// A native command of a list of one job at a time writes on kaven's own
+// output, as alone; once the output is to be kept apart, or jobs run side
+// by side, it comes through its pipe to the observer.
+TEST_F(ScriptedRunner, AListsOutputIsPipedOnlyWhenKeptApartOrSideBySide) {
+  struct Case {
+    RunOptions options;
+    bool piped;
+  };
+  test::ForEachRow<Case>(
+      {{{.jobs = 1}, false}, {{.jobs = 1, .keepOutputApart = true}, true}, {{.jobs = 2}, true}},
+      [&](const Case& c) {
+        test::ScriptedProcesses fresh;
+        fresh.program("/tools/cc").writes("compiled\n");
+        HostProgramRunner on({fresh, files, dos});
+        test::HeardRun seen;
+        on.runList(std::vector<Command>{{"/tools/cc", {}}}, c.options, seen);
+        EXPECT_EQ(seen.text[0], c.piped ? "compiled\n" : "");
+        EXPECT_EQ(fresh.standardOutput, c.piped ? "" : "compiled\n");
+      });
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include "programs/native_runs.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/processes.h"
@@ -16,6 +19,7 @@
 #include "programs/dos_run.h"
 #include "programs/host_runner.h"
 #include "support/heard_run.h"
+#include "support/process_gone.h"
 #include "support/real_programs.h"
 #include "support/scripted_processes.h"
 #include "support/temp_dir.h"
@@ -173,6 +177,31 @@ TEST_F(ParallelRuns, AnEndSignalIsPassedToEveryChildAndEndsTheRun) {
   EXPECT_FALSE(dir.exists("never"));
 }
 
+// kaven killed outright (SIGKILL: nothing is passed on) takes its children
+// with it, alone or side by side.
+TEST_F(ParallelRuns, NoChildOutlivesKavenKilledOutright) {
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "side by side");
+    const std::string pid = alone ? "alone.pid" : "beside.pid";
+    const Command child = sh("echo $$ > p.tmp; mv p.tmp " + pid + "; exec sleep 60\n");
+    const pid_t kaven = fork();
+    if (kaven == 0) {
+      test::RealPrograms real;
+      if (alone) real.programs.run(child);
+      else real.programs.runList(std::vector<Command>{child}, {.jobs = 2}, seen);
+      _exit(0);
+    }
+    for (int tries = 0; tries < 1000 && !dir.exists(pid); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(kaven, SIGKILL);
+    int status = 0;
+    while (waitpid(kaven, &status, 0) < 0) {
+    }
+    ASSERT_TRUE(dir.exists(pid));
+    EXPECT_TRUE(test::EndsSoon(std::stoi(dir.read(pid))));
+  }
+}
+
 // A child that outlives the signal that ends kaven (passed on to it) gets
 // SIGKILL once its grace of 2 s is over, alone or beside others; nothing
 // more starts, and then kaven is to end.
@@ -204,6 +233,32 @@ TEST(NativeRunsScripted, AChildThatOutlivesAnEndingSignalIsKilledAfterItsGrace) 
       EndedBySignal);
   EXPECT_EQ(seen.statuses, (std::map<std::size_t, int>{{0, 512}}));
   killedAfterGrace(processes);
+}
+
+// A child that ends by the very signal that ends kaven, passed on to it in
+// the wait that tells of the signal, ends kaven too, alone or beside
+// others; one that runs long without a signal is never cut short.
+TEST(NativeRunsScripted, OnlyASignalThatEndsKavenEndsItsChildren) {
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "side by side");
+    const auto run = [alone](test::ScriptedProcesses& processes) {
+      if (alone) return RunNativeAlone(processes, {"/tools/cc", {}}).status;
+      Recorder seen;
+      RunSideBySide(processes, std::vector<Command>{{"/tools/cc", {}}}, 2, seen);
+      return seen.statuses.at(0);
+    };
+    test::ScriptedProcesses ended;
+    ended.program("/tools/cc").hang();
+    ended.endSignalAt(1, SIGTERM);
+    EXPECT_THROW(run(ended), EndedBySignal);
+    EXPECT_EQ(ended.log, test::Events({"start /tools/cc", "signal /tools/cc terminate",
+                                       "end /tools/cc signalled"}));
+
+    test::ScriptedProcesses slow;
+    slow.program("/tools/cc").takes(30).exits(3);
+    EXPECT_EQ(run(slow), 3);
+    EXPECT_EQ(slow.log, test::Events({"start /tools/cc", "end /tools/cc 3"}));
+  }
 }
 
 // kaven interrupted while native children run, one at a time or side by

@@ -34,6 +34,7 @@ class FakeRunner : public programs::ProgramRunner {
   std::vector<Run> runs;
   // The commands of every list, in the order the lists came.
   std::vector<std::vector<programs::Command>> lists;
+  std::vector<programs::RunOptions> listOptions;  // and the options of each
   int status = 0;
   // Called as each program starts, before its status is taken.
   std::function<void(const Run&)> onRun;
@@ -71,6 +72,7 @@ class FakeRunner : public programs::ProgramRunner {
   void runList(std::span<const programs::Command> commands, const programs::RunOptions& options,
                programs::RunObserver& observer) override {
     lists.emplace_back(commands.begin(), commands.end());
+    listOptions.push_back(options);
     if (outOfOrder && options.jobs > 1) RunOutOfOrder(commands, options, observer);
     else
       programs::RunInTurn(commands, observer, [this](const programs::Command& command) {

@@ -159,14 +159,17 @@ TEST_F(ArchiveMarkTest, EachWritingRecordsTheChangeTimeTheOneBeforeLeft) {
     const char* name;
     int slowWritings;  // this many writings come well past the window
     std::size_t fewest;
+    // One more than the fewest, as a busy machine may slow a writing; but no
+    // more than four, whatever the speed.
+    std::size_t most;
     bool holds;
   };
   test::ForEachRow<Case>(
       {
-          {"at the usual speed", 0, 2, true},
-          {"the first slow", 1, 2, true},
-          {"the first two slow", 2, 3, true},
-          {"every one slow", 1000, 2, false},
+          {"at the usual speed", 0, 2, 3, true},
+          {"the first slow", 1, 2, 3, true},
+          {"the first two slow", 2, 3, 4, true},
+          {"every one slow", 1000, 4, 4, false},
       },
       [&](const Case& c) {
         dir.write("prog.bas", "PRINT 1\r\n");
@@ -176,7 +179,7 @@ TEST_F(ArchiveMarkTest, EachWritingRecordsTheChangeTimeTheOneBeforeLeft) {
         ASSERT_EQ(ChangeArchiveBit(path, s, false, RecordingCalls(writings, c.slowWritings)),
                   DosStatus{});
         ASSERT_GE(writings.size(), c.fewest);
-        EXPECT_LE(writings.size(), 8u) << "the writings end";
+        EXPECT_LE(writings.size(), c.most) << "the writings end";
         EXPECT_TRUE(writings[0].text.ends_with(" " + std::to_string(s.changed)));
         for (std::size_t i = 1; i < writings.size(); ++i)
           EXPECT_TRUE(writings[i].text.ends_with(" " + std::to_string(writings[i - 1].changeAfter)))

@@ -2,19 +2,26 @@
 // what it gets, where its output goes, and that none outlives kaven.
 #include "host/processes/posix_processes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 
+#include "support/forked.h"
+#include "support/process_gone.h"
 #include "support/temp_dir.h"
 
 namespace kaven::host {
@@ -24,6 +31,13 @@ using std::chrono::milliseconds;
 
 ChildStart Shell(const std::string& script) { return {"/bin/sh", {"-c", script}}; }
 
+// The script in the directory, its output into a pipe.
+ChildStart PipedIn(const test::TempDir& dir, const std::string& script) {
+  ChildStart child = Shell(script);
+  child.directory = dir.path().string();
+  child.output = ChildOutput::Pipe;
+  return child;
+}
 
 // Waits for every child started to end; the output each wrote into its pipe.
 std::map<int, std::string> WaitForAll(PosixProcesses& processes, int children,
@@ -74,6 +88,277 @@ TEST(PosixProcesses, PipedOutputComesWithEachChildAndBeforeItsEnd) {
   EXPECT_EQ(processes.start({"/nonexistent/program", {}}), -1);
 }
 
+// Waits until the file exists, some ten seconds at most.
+void AwaitFile(const test::TempDir& dir, const std::string& name) {
+  for (int tries = 0; tries < 1000 && !dir.exists(name); ++tries)
+    std::this_thread::sleep_for(milliseconds(10));
+}
+
+// A child that has written and waits does not hold up the wait, which
+// tells of another's end meanwhile: its pipe is read as far as it goes, and
+// the rest comes later.  Nothing stays open afterwards.
+TEST(PosixProcesses, AWaitingChildsPipeHoldsUpNoWait) {
+  test::TempDir dir;
+  const int before = test::OpenDescriptors();
+  {
+    PosixProcesses processes;
+    ChildScope scope(processes);
+    const int first = processes.start(PipedIn(dir,
+                                              "echo a; n=0; while [ ! -e go ] && [ $n -lt 500 ]; "
+                                              "do n=$((n+1)); sleep 0.02; done; echo b"));
+    const int second = processes.start(PipedIn(dir, "exit 3"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    std::map<int, ChildEnd> ends;
+    std::map<int, std::string> output;
+    for (int waits = 0; waits < 100 && (!ends.contains(second) || output[first].empty()); ++waits) {
+      const ChildEvents events = processes.wait(milliseconds(100));
+      for (const auto& piece : events.output) output[piece.child] += piece.bytes;
+      for (const auto& ended : events.ended) ends[ended.child] = ended.end;
+    }
+    EXPECT_FALSE(ends.contains(first)) << "the waiting child ended first";
+    EXPECT_EQ(output[first], "a\n");
+    dir.write("go", "");
+    for (const auto& [child, text] : WaitForAll(processes, 2, ends)) output[child] += text;
+    EXPECT_EQ(output[first], "a\nb\n");
+    EXPECT_EQ(ends[second].code, 3);
+  }
+  EXPECT_EQ(test::OpenDescriptors(), before);
+}
+
+// A child that left a program behind holding its pipe is told as ended, its
+// output with it, while the program goes on; and its pipe is closed all the
+// same.
+TEST(PosixProcesses, AProgramLeftBehindHoldsUpNoChildsEnd) {
+  test::TempDir dir;
+  const int before = test::OpenDescriptors();
+  std::map<int, ChildEnd> ends;
+  {
+    PosixProcesses processes;
+    ChildScope scope(processes);
+    ASSERT_GE(
+        processes.start(PipedIn(dir, "sleep 60 & echo $! > p.tmp; mv p.tmp started; echo done")),
+        0);
+    EXPECT_EQ(WaitForAll(processes, 1, ends).begin()->second, "done\n");
+  }
+  EXPECT_EQ(ends.begin()->second.code, 0);
+  const pid_t started = std::stoi(dir.read("started"));
+  EXPECT_EQ(::kill(started, 0), 0) << "still running";
+  ::kill(started, SIGKILL);
+  EXPECT_EQ(test::OpenDescriptors(), before);
+}
+
+// Children still running when their scope ends (an exception unwinds the
+// run) are killed and waited for, their pipes closed; the next scope knows
+// nothing of them.
+TEST(PosixProcesses, ChildrenLeftRunningAreEndedWithTheirScope) {
+  test::TempDir dir;
+  const int before = test::OpenDescriptors();
+  PosixProcesses processes;
+  {
+    ChildScope scope(processes);
+    ASSERT_GE(processes.start(PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid; exec sleep 600")), 0);
+    AwaitFile(dir, "pid");
+  }
+  const pid_t left = std::stoi(dir.read("pid"));
+  EXPECT_NE(::kill(left, 0), 0) << "not even a zombie is left";
+  EXPECT_EQ(test::OpenDescriptors(), before);
+  ChildScope scope(processes);
+  const int next = processes.start(Shell("exit 2"));
+  std::map<int, ChildEnd> ends;
+  WaitForAll(processes, 1, ends);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends.begin()->first, next);
+  EXPECT_EQ(ends.begin()->second.code, 2);
+}
+
+// Runs body in a forked process whose standard output is the file at path.
+int WithOutputTo(const std::string& path, const std::function<int()>& body) {
+  std::fflush(stdout);  // the test's own, not the forked process's
+  return test::InOwnProcessGroup([&] {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || ::dup2(file, 1) < 0) return 100;
+    return body();
+  });
+}
+
+// What kaven wrote through the C library, still in its buffer, reaches the
+// output before a child's and before bytes written past the library.
+TEST(PosixProcesses, KavensOwnOutputComesFirst) {
+  test::TempDir dir;
+  const int result = WithOutputTo((dir.path() / "out").string(), [] {
+    PosixProcesses processes;
+    ChildScope scope(processes);
+    std::fputs("kaven ", stdout);
+    if (processes.start(Shell("printf 'child '")) < 0) return 10;
+    std::map<int, ChildEnd> ends;
+    WaitForAll(processes, 1, ends);
+    std::fputs("again ", stdout);
+    processes.writeStandardOutput("bytes");
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(dir.read("out"), "kaven child again bytes");
+}
+
+// A child kaven started while SIGCHLD was ignored (a parent that ignores it
+// passes that on) is still waited for: its exit code is known.
+TEST(PosixProcesses, AChildsEndIsKnownThoughSigchldWasIgnored) {
+  const int result = test::InOwnProcessGroup([] {
+    ::signal(SIGCHLD, SIG_IGN);
+    {
+      PosixProcesses processes;
+      ChildScope scope(processes);
+      if (processes.start(Shell("exit 4")) < 0) return 10;
+      std::map<int, ChildEnd> ends;
+      WaitForAll(processes, 1, ends);
+      const ChildEnd end = ends.begin()->second;
+      if (end.way != ChildEnd::Way::Exited || end.code != 4) return 11;
+    }
+    struct sigaction now {};
+    ::sigaction(SIGCHLD, nullptr, &now);
+    return now.sa_handler == SIG_IGN ? 0 : 12;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// A script that ends with 7 on SIGTERM and with 5 on SIGINT, else with 9
+// after some ten seconds, once it has said it is ready: its pid, its process
+// group and the pid of a program it started (which ends on SIGTERM) in the
+// file name of its directory.
+ChildStart Trapping(const test::TempDir& dir, const std::string& name) {
+  ChildStart child = Shell(
+      "trap 'exit 7' TERM; trap 'exit 5' INT; sleep 60 & "
+      "echo $$ $(cut -d' ' -f5 /proc/$$/stat) $! > " +
+      name + ".tmp; mv " + name + ".tmp " + name +
+      "; n=0; while [ $n -lt 500 ]; do n=$((n+1)); sleep 0.02; done; exit 9");
+  child.directory = dir.path().string();
+  child.output = ChildOutput::File;  // nothing left behind holds the test's output
+  child.outputFile = "/dev/null";
+  return child;
+}
+
+// What a trapping script said: its pid, its group, the program it started.
+struct Said {
+  pid_t pid = 0, group = 0, started = 0;
+};
+
+// Waits until the script has said it is ready, some ten seconds at most.
+Said AwaitReady(const test::TempDir& dir, const std::string& name) {
+  AwaitFile(dir, name);
+  Said said;
+  std::ifstream(dir.path() / name) >> said.pid >> said.group >> said.started;
+  return said;
+}
+
+// Runs body for children in a group of their own, then in kaven's (kaven
+// leading its group, as in an interactive shell), each time in a process of
+// its own with its children minded and a fresh directory; each must answer
+// expected.
+void ForEachChildGroup(
+    int expected,
+    const std::function<int(PosixProcesses&, ChildGroup, const test::TempDir&)>& body) {
+  for (const ChildGroup group : {ChildGroup::OwnGroup, ChildGroup::TerminalRules}) {
+    SCOPED_TRACE(group == ChildGroup::OwnGroup ? "own groups" : "kaven's group");
+    test::TempDir dir;
+    EXPECT_EQ(test::InOwnProcessGroup([&] {
+                PosixProcesses processes;
+                ChildScope scope(processes);
+                return body(processes, group, dir);
+              }),
+              expected);
+  }
+}
+
+// The signal that ends kaven reaches every child still running, and what
+// it started, in a group of its own or in kaven's (kaven leads its group, as
+// in an interactive shell), however many children ended before: more than
+// kaven can watch at once.
+TEST(PosixProcesses, AnEndingSignalReachesEveryChildStillRunning) {
+  ForEachChildGroup(0, [](PosixProcesses& processes, ChildGroup group, const test::TempDir& dir) {
+    std::map<int, ChildEnd> ends;
+    const auto start = [&](ChildStart child) {
+      child.group = group;
+      return processes.start(child);
+    };
+    for (int i = 0; i < 70; ++i) {
+      if (start(Shell("exit 0")) < 0) return 10;
+      WaitForAll(processes, i + 1, ends);
+    }
+    const int one = start(Trapping(dir, "one")), two = start(Trapping(dir, "two"));
+    if (one < 0 || two < 0 || start(Shell("exit 0")) < 0) return 11;
+    const Said said = AwaitReady(dir, "one");
+    AwaitReady(dir, "two");
+    while (ends.size() < 71) {
+      for (const auto& ended : processes.wait(milliseconds(100)).ended)
+        ends[ended.child] = ended.end;
+    }
+    ::raise(SIGTERM);
+    WaitForAll(processes, 73, ends);
+    if (ends[one].code != 7 || ends[two].code != 7) return 20 + ends[one].code + ends[two].code;
+    const bool startedEnded = test::EndsSoon(said.started);
+    ::kill(said.started, SIGKILL);
+    return startedEnded ? 0 : 12;
+  });
+}
+
+// An interrupt sent to kaven alone (kill -INT) reached no child: it is
+// passed on, to the child's own group, or to the group it shares with kaven
+// (which takes it for no new interrupt).
+TEST(PosixProcesses, AnInterruptSentToKavenIsPassedOnToTheChild) {
+  ForEachChildGroup(5, [](PosixProcesses& processes, ChildGroup group, const test::TempDir& dir) {
+    ChildStart child = Trapping(dir, "ready");
+    child.group = group;
+    const int id = processes.start(child);
+    if (id < 0) return 10;
+    const Said said = AwaitReady(dir, "ready");
+    // In a group of its own out of the terminal's reach, or in kaven's.
+    if (said.group != (group == ChildGroup::OwnGroup ? said.pid : ::getpgrp())) return 12;
+    test::SendFromOutside(SIGINT);
+    int interrupts = 0;
+    std::map<int, ChildEnd> ends;
+    while (ends.empty()) {
+      const ChildEvents events = processes.wait(milliseconds(100));
+      if (events.interrupted) {
+        ++interrupts;
+        processes.passInterrupt(id);
+      }
+      for (const auto& ended : events.ended) ends[ended.child] = ended.end;
+    }
+    ::kill(said.started, SIGKILL);  // a program started in the background ignores SIGINT
+    if (interrupts != 1) return 11;
+    return ends[id].code;
+  });
+}
+
+// The terminal's interrupt key reaches kaven's whole foreground group, and
+// so the child in it: kaven passes that one on to no one, and the child has
+// it once.
+TEST(PosixProcesses, TheTerminalsInterruptReachesAChildInKavensGroupOnce) {
+  test::TempDir dir;
+  const int result = test::OnATerminalOfItsOwn([&dir](int keys) {
+    PosixProcesses processes;
+    ChildScope scope(processes);
+    ChildStart child = Shell(
+        "trap 'n=$((n+1)); echo $n > c.tmp; mv c.tmp count' INT; n=0; : > ready; "
+        "while [ ! -e stop ]; do sleep 0.02; done; exit $n");
+    child.directory = dir.path().string();
+    const int id = processes.start(child);
+    AwaitFile(dir, "ready");
+    if (id < 0 || ::write(keys, "\x03", 1) != 1) return 101;
+    bool interrupted = false;
+    for (int waits = 0; waits < 100 && !interrupted; ++waits)
+      interrupted = processes.wait(milliseconds(100)).interrupted;
+    AwaitFile(dir, "count");
+    processes.passInterrupt(id);
+    dir.write("stop", "");
+    std::map<int, ChildEnd> ends;
+    WaitForAll(processes, 1, ends);
+    return interrupted ? ends[id].code : 102;
+  });
+  EXPECT_EQ(result, 1) << "the interrupts the child had";
+}
+
 // A child told to end with kaven ends when kaven is gone without passing
 // anything on (SIGKILL), also one that ignores SIGTERM.
 TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
@@ -94,21 +379,7 @@ TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
   while (waitpid(kaven, &status, 0) < 0) {
   }
   ASSERT_TRUE(WIFSIGNALED(status));
-  const pid_t child = std::stoi(dir.read("pid"));
-  // Gone, or ended and not yet reaped by whoever adopted it.
-  const auto ended = [child] {
-    if (kill(child, 0) != 0 && errno == ESRCH) return true;
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    return state == "Z";
-  };
-  bool gone = false;
-  for (int tries = 0; tries < 1000 && !gone; ++tries) {
-    gone = ended();
-    if (!gone) std::this_thread::sleep_for(milliseconds(10));
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(test::EndsSoon(std::stoi(dir.read("pid"))));
 }
 
 // A child kept past its scope runs on until kaven ends it.
