@@ -26,6 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::Events;
 
+std::size_t LinesStarting(const std::vector<std::string>& log, std::string_view start) {
+  return std::count_if(log.begin(), log.end(),
+                       [&](const std::string& line) { return line.starts_with(start); });
+}
+
 struct DosSessionsTest : ::testing::Test {
   test::ShortDir dir;
   host::PosixHostFiles files;
@@ -58,10 +63,7 @@ struct DosSessionsTest : ::testing::Test {
   HostProgramRunner runnerOn(test::ScriptedProcesses& with, host::HostFiles& on) {
     return HostProgramRunner({with, on, dos}, {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
   }
-  std::size_t count(std::string_view start) const {
-    return std::count_if(processes.log.begin(), processes.log.end(),
-                         [&](const std::string& line) { return line.starts_with(start); });
-  }
+  std::size_t count(std::string_view start) const { return LinesStarting(processes.log, start); }
   // Where line stands in the log; the log's end when it is not there.
   std::size_t at(const std::string& line) const {
     return std::find(processes.log.begin(), processes.log.end(), line) - processes.log.begin();
@@ -183,20 +185,78 @@ TEST_F(DosSessionsTest, AnInterruptEndsTheSessionsAndAHungOneIsKilledAfterItsGra
 }
 
 // A signal that ends kaven ends the sessions (it is passed on at once):
-// the module is ended by a signal, the private directory goes, and then
-// the run tells kaven to end.
+// the module is ended by a signal, also where DOSBox quits on it as on a
+// closed window, with 0 and no exit code; the private directory goes, and
+// then the run tells kaven to end.
 TEST_F(DosSessionsTest, AnEndingSignalEndsTheRunAndThenKaven) {
-  processes.dos("A.BAS").hang();
-  processes.endSignalAt(3, 15);
-  int signal = 0;
-  try {
-    run(build(2), 1);
-  } catch (const host::EndedBySignal& ended) {
-    signal = ended.signal;
+  for (const bool quits : {false, true}) {
+    test::ScriptedProcesses scripted;
+    scripted.dosboxQuitsOnTerminate = quits;
+    scripted.dos("A.BAS").hang();
+    scripted.endSignalAt(3, 15);
+    heard = {};
+    int signal = 0;
+    try {
+      runWith(scripted, build(2), 1);
+    } catch (const host::EndedBySignal& ended) {
+      signal = ended.signal;
+    }
+    EXPECT_EQ(signal, 15) << quits;
+    EXPECT_EQ(heard.events, Events({"start 0", "end 0 512"})) << quits;
+    EXPECT_EQ(heard.text[0], "") << quits;
+    EXPECT_TRUE(privateDirectoryGone());
   }
-  EXPECT_EQ(signal, 15);
-  EXPECT_EQ(heard.events, Events({"start 0", "end 0 512"}));
-  EXPECT_TRUE(privateDirectoryGone());
+}
+
+// A program DOSBox's shell will not start could not run, though the exit
+// code tested after it is 0: it is told with the shell's words, and
+// nothing after it runs.
+TEST_F(DosSessionsTest, AProgramTheShellRefusesCouldNotRun) {
+  processes.dos("A.BAS").refusedByShell();
+  run(build(3), 1);
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 -1"}));
+  EXPECT_TRUE(heard.text[0].starts_with("Illegal command: ")) << heard.text[0];
+  EXPECT_EQ(count("s0 start"), 0u) << ::testing::PrintToString(processes.log);
+}
+
+// A session that quits of itself (its window closed, say): a module it was
+// running could not run, and says why, unless DOSBox's shell had refused
+// it already; one whose session quits after it ended well is done, and the
+// modules after it go to the sessions still there.
+TEST_F(DosSessionsTest, ASessionThatQuitsOfItself) {
+  const std::string program = dir.dos() + "\\TOOLS\\BC.EXE";
+  struct Case {
+    const char* says;  // what A writes before its session quits
+    std::vector<std::string> events;
+    std::string told;
+  } cases[] = {
+      {"a\r\n", Events({"start 0", "end 0 -1"}),
+       "a\r\nCannot run " + (dir / "TOOLS/BC.EXE") + ": DOSBox (" + processes.dosbox +
+           ") ended without its exit code\r\n"},
+      {"", Events({"start 0", "end 0 -1"}), ""},
+  };
+  cases[1].told = "Illegal command: " + program + ".\r\n";
+  cases[1].says = cases[1].told.c_str();
+  for (const Case& c : cases) {
+    test::ScriptedProcesses scripted;
+    scripted.dos("A.BAS").writes(c.says).quitSession();
+    heard = {};
+    runWith(scripted, build(2), 1);
+    EXPECT_EQ(heard.events, c.events) << c.says;
+    EXPECT_EQ(heard.text[0], c.told);
+  }
+  processes.dos("B.BAS").thenSessionQuits();
+  processes.dos("A.BAS").takes(4);
+  for (const char* program : {"C.BAS", "D.BAS", "LINK.EXE"}) processes.dos(program);
+  heard = {};
+  run(build(4), 2);
+  EXPECT_EQ(heard.events.size(), 10u);
+  EXPECT_TRUE(std::all_of(heard.events.begin(), heard.events.end(),
+                          [](const std::string& e) { return !e.starts_with("end") || e.ends_with(" 0"); }))
+      << ::testing::PrintToString(heard.events);
+  EXPECT_TRUE(logged("end dosbox 1 0"));
+  for (const char* module : {"C.BAS", "D.BAS", "LINK.EXE"})
+    EXPECT_TRUE(logged("s0 start " + std::string(module))) << ::testing::PrintToString(processes.log);
 }
 
 // The link's own check is asked once every compile has ended well, and a
@@ -306,6 +366,56 @@ TEST_F(DosSessionsTest, ASessionThatCouldNotStartAheadIsNotTriedAgainAndAgain) {
   EXPECT_EQ(count("cannot start"), 1u) << ::testing::PrintToString(processes.log);
   runner.runList(build(1), {}, heard);
   EXPECT_EQ(count("cannot start"), 2u) << "the build tries once more";
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 -1"}));
+  EXPECT_EQ(heard.text[0], "Cannot run " + (dir / "TOOLS/BC.EXE") +
+                               ": DOSBox (/missing/dosbox) could not be started\r\n");
+  EXPECT_TRUE(privateDirectoryGone());
+}
+
+// A run starts as many sessions as there are commands before the first
+// that waits for all before it, and no more than it may run at once.
+TEST_F(DosSessionsTest, AsManySessionsAsCommandsThatMayRunSideBySide) {
+  struct Case {
+    int modules;
+    bool withLink;
+    int jobs;
+    std::size_t sessions;
+  } cases[] = {{2, true, 8, 2}, {3, false, 8, 3}, {4, true, 2, 2}, {1, true, 4, 1}, {3, true, 1, 1}};
+  for (const Case& c : cases) {
+    test::ScriptedProcesses scripted;
+    heard = {};
+    runWith(scripted, build(c.modules, c.withLink), c.jobs);
+    EXPECT_EQ(LinesStarting(scripted.log, "start dosbox"), c.sessions)
+        << c.modules << " modules, /J " << c.jobs;
+    EXPECT_EQ(heard.events.size(), 2u * (c.modules + c.withLink)) << c.modules;
+  }
+  // A command refused before the run is not one of them.
+  std::vector<Command> commands = build(3, false);
+  commands[2].program = dir / "TOOLS/GONE.EXE";
+  heard = {};
+  run(commands, 8);
+  EXPECT_EQ(count("start dosbox"), 2u);
+  EXPECT_EQ(heard.events,
+            Events({"start 0", "end 0 0", "start 1", "end 1 0", "start 2", "end 2 -1"}));
+}
+
+// An interrupt or an ending signal that comes while the only session is
+// still starting: the first module is told as interrupted, or as ended by
+// the signal, never as one DOSBox could not run.
+TEST_F(DosSessionsTest, AStopDuringTheStartUpIsToldAsSuch) {
+  processes.hold(0, 10);
+  processes.interruptAt(2);
+  run(build(2), 1);
+  EXPECT_EQ(heard.events, Events({"interrupted", "start 0", "end 0 256"}));
+  EXPECT_EQ(heard.text[0], "");
+
+  test::ScriptedProcesses ending;
+  ending.hold(0, 10);
+  ending.endSignalAt(2, 15);
+  heard = {};
+  EXPECT_THROW(runWith(ending, build(2), 1), host::EndedBySignal);
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 512"}));
+  EXPECT_EQ(heard.text[0], "");
   EXPECT_TRUE(privateDirectoryGone());
 }
 

@@ -135,6 +135,7 @@ struct ScriptedProcesses::Child {
   std::optional<Playing> running;
   std::string runningWhat;
   fs::path runningOutput;
+  bool quitsAfterTurn = false;
 };
 
 namespace {
@@ -252,6 +253,8 @@ void ScriptedProcesses::signal(int id, host::ChildSignal signal) {
     if (signal == host::ChildSignal::Interrupt) {
       if (!ignores && !outcome.ignoresInterrupt)
         child->end = host::ChildEnd{host::ChildEnd::Way::Interrupted, 0};
+    } else if (signal == host::ChildSignal::Terminate && child->dosbox && dosboxQuitsOnTerminate) {
+      child->end = host::ChildEnd{host::ChildEnd::Way::Exited, 0};
     } else if (signal == host::ChildSignal::Kill || !ignores) {
       child->end = host::ChildEnd{host::ChildEnd::Way::Signalled, 0};
     }
@@ -279,6 +282,7 @@ class SessionStep {
       Child::Frame& frame = child_.frames.back();
       if (frame.pc == frame.lines.size()) {
         child_.frames.pop_back();
+        if (child_.quitsAfterTurn) return quit();
         continue;
       }
       const std::string line = frame.lines[frame.pc++];
@@ -290,6 +294,8 @@ class SessionStep {
  private:
   std::string prefix() const { return "s" + std::to_string(child_.session) + " "; }
 
+  void quit() { child_.end = host::ChildEnd{host::ChildEnd::Way::Exited, 0}; }
+
   void play() {
     std::string written;
     const bool ended = child_.running->advance(written);
@@ -299,6 +305,8 @@ class SessionStep {
       child_.end = host::ChildEnd{host::ChildEnd::Way::Signalled, 0};
       return;
     }
+    if (child_.running->outcome.quitsSession) return quit();
+    child_.quitsAfterTurn = child_.running->outcome.sessionQuitsAfter;
     child_.errorlevel = child_.running->outcome.code;
     log_.push_back(prefix() + "end " + child_.runningWhat + " " +
                    std::to_string(child_.errorlevel));
@@ -380,6 +388,13 @@ class SessionStep {
         child_.runningWhat = text;
         break;
       }
+    if (child_.running->outcome.shellRefuses) {
+      const std::string program = command.substr(0, command.find(' '));
+      WriteFile(child_.runningOutput, "Illegal command: " + program + ".\r\n", false);
+      log_.push_back(prefix() + "refused " + child_.runningWhat);
+      child_.running.reset();
+      return true;
+    }
     log_.push_back(prefix() + "start " + child_.runningWhat);
     return false;
   }

@@ -50,6 +50,15 @@ struct Outcome {
   bool hangs = false;             // never ends of itself
   bool ignoresTerminate = false;  // and the interrupt
   bool ignoresInterrupt = false;
+  // Its DOSBox session quits (exits with 0) as it ends, before any exit
+  // code is written, as a session whose window was closed.
+  bool quitsSession = false;
+  // Its DOSBox session quits once the program's turn is over, its end
+  // told: at the gate, before it can be handed the next one.
+  bool sessionQuitsAfter = false;
+  // DOSBox's shell will not start it: it says so, and the exit code tested
+  // next is the one before.
+  bool shellRefuses = false;
 
   Outcome& writes(std::string text) {
     output.push_back(std::move(text));
@@ -79,6 +88,18 @@ struct Outcome {
     ignoresInterrupt = true;
     return *this;
   }
+  Outcome& quitSession() {
+    quitsSession = true;
+    return *this;
+  }
+  Outcome& refusedByShell() {
+    shellRefuses = true;
+    return *this;
+  }
+  Outcome& thenSessionQuits() {
+    sessionQuitsAfter = true;
+    return *this;
+  }
 };
 
 class ScriptedProcesses : public host::Processes {
@@ -88,8 +109,10 @@ class ScriptedProcesses : public host::Processes {
 
   // A start of this path plays DOSBox.
   std::string dosbox = "/scripted/dosbox";
-  // What DOSBox itself does on SIGTERM (it ends, unless told otherwise).
+  // What DOSBox itself does on SIGTERM: it ends by the signal, unless told
+  // to ignore it or to quit on it (exit with 0).
   bool dosboxIgnoresTerminate = false;
+  bool dosboxQuitsOnTerminate = false;
 
   // The native program at path; an unscripted one cannot be started.
   Outcome& program(const std::string& path);
