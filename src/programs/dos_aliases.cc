@@ -67,6 +67,8 @@ DosName DosAliases::word(std::string_view word, const DosHere& here, bool blankA
   if (problem.empty() && !moved) return {std::string(word), ""};
   if (OnDriveZ(word)) return {"", problem};
   const Path hostPath(dos_.hostPath(word));
+  // A directory is reached as a whole, through its own alias if need be.
+  if (files_.isDirectory(hostPath.string())) return directory(hostPath.string());
   if (!files_.isDirectory(hostPath.parent_path().string()) ||
       (blankAfter && !files_.exists(hostPath.string())))
     return {"", std::string(word) + " is not there" +

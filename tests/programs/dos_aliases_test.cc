@@ -9,6 +9,7 @@
 
 #include "host/files/posix_file_system.h"
 #include "host/files/posix_host_files.h"
+#include "support/short_dir.h"
 #include "support/temp_dir.h"
 
 namespace kaven::programs {
@@ -65,6 +66,86 @@ TEST(DosAlias, TailPathsDosCannotReachGoThroughAliases) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "work/D3"));
   fs::remove_all(dir.path() / "work");
   EXPECT_TRUE(fs::exists(dir.path() / "source_files/A.BAS")) << "an alias goes, not its directory";
+}
+
+// Where a tail's word leads as DOS reads it, from a current directory DOS
+// reaches through an alias: drives, cases, device names and wildcards.
+TEST(DosAlias, WordsAsDosReadsThem) {
+  test::ShortDir dir;
+  dir.write("my game/x", "");
+  dir.write("work/x", "");
+  dir.write("SRC/A.BAS", "");
+  dir.write("source_files/A.BAS", "");
+  const std::string game = dir / "my game";
+  test::ChangeDir here(game);
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  DirectoryNames names(files);
+  DosAliases aliases(files, dos, names, dir / "work", "Y:");
+  ASSERT_EQ(aliases.directory(game).name, "Y:\\D1");
+  const std::string source = dir.dos() + "\\SOURCE_FILES";
+  struct Case {
+    std::string word;
+    std::string handed;  // "" when refused
+  } cases[] = {
+      {"d:prog.bas", "Y:\\D1\\PROG.BAS"},  // another drive's own directory: here
+      {"D:", "Y:\\D1"},
+      {"C:PROG.BAS", "C:PROG.BAS"},  // C:'s current directory is the alias already
+      {"c:prog.bas", "c:prog.bas"},
+      {"prog.bas", "prog.bas"},
+      {"..\\SRC\\A.BAS", "C:" + (dir.dos().substr(2)) + "\\SRC\\A.BAS"},
+      {source + "\\a.bas", "Y:\\D2\\A.BAS"},
+      {source + "\\*.BAS", "Y:\\D2\\*.BAS"},
+      {source + "\\NUL", ""},
+      {source + "\\con.bas", ""},
+      {"..", dir.dos()},
+      {dir.dos() + "\\SRC\\..\\SRC\\A.BAS", dir.dos() + "\\SRC\\..\\SRC\\A.BAS"},
+      {"Z:\\X.BAS", ""},
+      {"z:\\X.BAS", ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Word> words = {{c.word, true}};
+    const DosName handed = aliases.tail(words, {game, true});
+    EXPECT_EQ(handed.ok() ? handed.name : "", c.handed) << c.word << ": " << handed.problem;
+  }
+}
+
+// A program is named in capitals, through its directory's alias where it
+// needs one; one named like a device is refused.
+TEST(DosAlias, ProgramsInAliasedDirectories) {
+  test::ShortDir dir;
+  dir.write("work/x", "");
+  dir.write("dos tools/bc.exe", "");
+  dir.write("dos tools/NUL", "");
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  DirectoryNames names(files);
+  DosAliases aliases(files, dos, names, dir / "work", "Y:");
+  EXPECT_EQ(aliases.file(dir / "dos tools/bc.exe").name, "Y:\\D1\\BC.EXE");
+  const DosName device = aliases.file(dir / "dos tools/NUL");
+  EXPECT_FALSE(device.ok());
+  EXPECT_NE(device.problem.find("\"NUL\""), std::string::npos) << device.problem;
+}
+
+// A directory DOS names in as many characters as a directory may have is
+// named so; one a character longer gets an alias.
+TEST(DosAlias, ADirectoryAtTheGreatestDosLengthNeedsNoAlias) {
+  test::ShortDir dir;
+  dir.write("work/x", "");
+  std::string longest = dir.path().string();
+  while (dir.dos().size() + (longest.size() - dir.path().string().size()) + 9 <= kDosDirectoryMax)
+    longest += "/AAAAAAAA";
+  longest += "/" + std::string(kDosDirectoryMax - dir.dos().size() -
+                                   (longest.size() - dir.path().string().size()) - 1, 'B');
+  std::filesystem::create_directories(longest + "/C");
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  DirectoryNames names(files);
+  DosAliases aliases(files, dos, names, dir / "work", "Y:");
+  const DosName at = aliases.directory(longest);
+  EXPECT_EQ(at.name.size(), kDosDirectoryMax) << at.name;
+  EXPECT_TRUE(at.name.starts_with("C:\\")) << at.name;
+  EXPECT_EQ(aliases.directory(longest + "/C").name, "Y:\\D1");
 }
 
 }  // namespace
