@@ -131,8 +131,9 @@ const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryF
     const std::string& name) {
   auto entry = types.find(name);
   if (entry != types.end()) return &*entry;
-  // The first name looked for so (linktemp: that no other name stands for
-  // it) goes through the names once; the folded names are made for more.
+  // The first name looked for so (a file about to be made: that no other
+  // name stands for it) goes through the names once; the folded names are
+  // made for more.
   if (!folded && !looked) {
     looked = true;
     const std::pair<const std::string, unsigned char>* first = nullptr;

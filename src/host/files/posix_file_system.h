@@ -53,7 +53,7 @@ class PosixFileSystem : public FileSystem {
     bool written = false;         // the archive mark is gone
     std::string replacementFor;   // the host path a replacement takes the place of
     std::string replacementPath;  // the new file's own host path
-    // A file made under its lock (linktemp) is written line by line: its
+    // A file made under its lock is often written line by line: its
     // writes are gathered and go to the file in one, before anything else
     // is done with the handle.
     bool gathers = false;

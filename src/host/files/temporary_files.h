@@ -1,6 +1,6 @@
 // Files and directories that live only while kaven needs them (a data
-// file's replacement before it takes the name, linktemp, a DOS run's
-// private directory): removed also when a signal ends kaven, from the
+// file's replacement before it takes the name, a file made under a lock,
+// a DOS run's private directory): removed also when a signal ends kaven, from the
 // signal's handler, where nothing but async-signal-safe calls may run.
 #pragma once
 
