@@ -1,7 +1,6 @@
 // A list of DOS and native programs runs stretch by stretch: the native
 // stretch after a DOS one starts only once every DOS command has ended.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -9,24 +8,11 @@
 #include "programs/dos_run.h"
 #include "support/heard_run.h"
 #include "support/real_programs.h"
+#include "support/search_path.h"
 #include "support/temp_dir.h"
 
 namespace kaven::programs {
 namespace {
-
-// PATH at a directory of its own for the length of a scope.
-class PathAt {
- public:
-  explicit PathAt(const std::string& path) : old_(::getenv("PATH") ? ::getenv("PATH") : "") {
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  ~PathAt() { ::setenv("PATH", old_.c_str(), 1); }
-  PathAt(const PathAt&) = delete;
-  PathAt& operator=(const PathAt&) = delete;
-
- private:
-  std::string old_;
-};
 
 // Wants every further command whatever the status, as a caller that leaves
 // the deciding to the run may.
@@ -39,7 +25,7 @@ struct WantsAll : test::HeardRun {
 
 TEST(MixedList, ADosStretchThatRanOnlyInPartStartsNoNativeStretchAfterIt) {
   test::TempDir dir;  // no DOSBox in it: the DOS stretch is refused at its first command
-  PathAt path(dir.path().string());
+  test::SearchPath path(dir.path().string());
   test::RealPrograms real;
   const std::vector<Command> commands = {
       {"/A.EXE", {}}, {"/B.EXE", {}}, {"/bin/true", {}, true}};
