@@ -22,6 +22,7 @@
 #include "support/dos_run_marks.h"
 #include "support/real_programs.h"
 #include "support/scripted_processes.h"
+#include "support/search_path.h"
 #include "support/short_dir.h"
 #include "support/temp_dir.h"
 
@@ -139,19 +140,7 @@ Caught RunCaught(const ShortDir& dir, const std::string& program, std::string_vi
   return {status, processes.caught};
 }
 
-// PATH for the length of a scope.
-class SearchPath {
- public:
-  explicit SearchPath(const std::string& path) : saved_(::getenv("PATH") ? ::getenv("PATH") : "") {
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  ~SearchPath() { ::setenv("PATH", saved_.c_str(), 1); }
-  SearchPath(const SearchPath&) = delete;
-  SearchPath& operator=(const SearchPath&) = delete;
-
- private:
-  std::string saved_;
-};
+using test::SearchPath;
 
 TEST(DosProgram, RefusesWithAMessageBeforeRunningAnything) {
   ShortDir dir;
