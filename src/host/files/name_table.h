@@ -31,7 +31,9 @@ class NameTable {
     std::uint32_t offset, length;
     unsigned char type;
   };
-  std::string_view nameOf(const Span& span) const { return {chars_.data() + span.offset, span.length}; }
+  std::string_view nameOf(const Span& span) const {
+    return {chars_.data() + span.offset, span.length};
+  }
   // The slot of name in index_: where it is, or the empty one where it goes.
   std::size_t slotOf(std::string_view name, std::uint64_t hash) const;
   void grow();
