@@ -45,13 +45,12 @@ constexpr int kListAfter = 32;
 
 // Every name of a directory with the type of its entry; false when the
 // directory cannot be read.
-bool ReadNames(const std::string& directory,
-               std::unordered_map<std::string, unsigned char>& types) {
+bool ReadNames(const std::string& directory, NameTable& types) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") types.emplace(name, entry->d_type);
+    if (name != "." && name != "..") types.add(name, entry->d_type);
   }
   closedir(dir);
   return true;
@@ -95,7 +94,7 @@ void NameResolver::made(const std::string& directory, const std::string& name) {
   if (stat(directory.c_str(), &st) != 0) return forget();
   for (auto& [key, kept] : cache_) {
     if (kept.device != st.st_dev || kept.inode != st.st_ino) continue;
-    if (kept.types.emplace(name, DT_REG).second) {
+    if (kept.types.add(name, DT_REG)) {
       kept.ordered = kept.folded = false;
       kept.names.clear();
       kept.byFoldedName.clear();
@@ -113,39 +112,41 @@ void NameResolver::endScope() {
 void NameResolver::Listing::order() {
   if (ordered) return;
   names.reserve(types.size());
-  for (const auto& entry : types) names.push_back(entry.first);
+  for (size_t i = 0; i < types.size(); ++i) names.emplace_back(types.at(i).name);
   std::sort(names.begin(), names.end());
   ordered = true;
 }
 
 void NameResolver::Listing::fold() {
   if (folded) return;
-  for (const auto& entry : types) {
-    auto [at, fresh] = byFoldedName.try_emplace(FoldedName(entry.first), entry.first);
-    if (!fresh && entry.first < at->second) at->second = entry.first;
+  for (size_t i = 0; i < types.size(); ++i) {
+    const std::string_view name = types.at(i).name;
+    auto [at, fresh] = byFoldedName.try_emplace(FoldedName(name), name);
+    if (!fresh && name < at->second) at->second = name;
   }
   folded = true;
 }
 
-const std::pair<const std::string, unsigned char>* NameResolver::Listing::entryFor(
-    const std::string& name) {
-  auto entry = types.find(name);
-  if (entry != types.end()) return &*entry;
+bool NameResolver::Listing::entryFor(std::string_view name, NameTable::Entry& entry) {
+  if (types.find(name, entry)) return true;
   // The first name looked for so (a file about to be made: that no other
   // name stands for it) goes through the names once; the folded names are
   // made for more.
   if (!folded && !looked) {
     looked = true;
-    const std::pair<const std::string, unsigned char>* first = nullptr;
-    for (const auto& candidate : types)
-      if (SameName(candidate.first, name) && (first == nullptr || candidate.first < first->first))
-        first = &candidate;
-    return first;
+    bool found = false;
+    for (size_t i = 0; i < types.size(); ++i) {
+      const NameTable::Entry candidate = types.at(i);
+      if (SameName(candidate.name, name) && (!found || candidate.name < entry.name)) {
+        entry = candidate;
+        found = true;
+      }
+    }
+    return found;
   }
   fold();
   const auto match = byFoldedName.find(FoldedName(name));
-  if (match == byFoldedName.end()) return nullptr;
-  return &*types.find(match->second);
+  return match != byFoldedName.end() && types.find(match->second, entry);
 }
 
 NameResolver::Listing* NameResolver::listing(const std::string& directory) {
@@ -238,12 +239,12 @@ bool NameResolver::openDirectory(const DosPath& dosPath, OpenDirectory& director
 int NameResolver::regularFile(const DosPath& dosPath) {
   const std::string* directory = nullptr;
   if (Listing* kept = trustedListing(dosPath, directory)) {
-    const auto* entry = dosPath.name.empty() ? nullptr : kept->entryFor(dosPath.name);
-    if (entry == nullptr) return 2;
-    if (entry->second == DT_REG) return 0;
-    if (entry->second != DT_LNK && entry->second != DT_UNKNOWN) return 2;
+    NameTable::Entry entry;
+    if (dosPath.name.empty() || !kept->entryFor(dosPath.name, entry)) return 2;
+    if (entry.type == DT_REG) return 0;
+    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return 2;
     struct stat st;
-    const std::string path = JoinHostPath(*directory, entry->first);
+    const std::string path = JoinHostPath(*directory, std::string(entry.name));
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 0 : 2;
   }
   const Resolved r = resolve(dosPath);
@@ -262,9 +263,9 @@ bool NameResolver::lookup(const std::string& directory, const std::string& name,
     return true;
   }
   Listing* names = listing(directory);
-  const auto* entry = names == nullptr ? nullptr : names->entryFor(name);
-  if (entry == nullptr) return false;
-  found = entry->first;
+  NameTable::Entry entry;
+  if (names == nullptr || !names->entryFor(name, entry)) return false;
+  found = entry.name;
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/files/dos_names.h"
+#include "host/files/name_table.h"
 
 namespace kaven::host {
 
@@ -79,7 +80,7 @@ class NameResolver {
     std::uint64_t device = 0, inode = 0;
     std::int64_t seconds = 0, nanoseconds = 0;
     // Every name, with the type of its entry (DT_REG, DT_DIR, ...).
-    std::unordered_map<std::string, unsigned char> types;
+    NameTable types;
     // Made from the names when first needed, each in one pass over them
     // (a lookup needs no sorted listing).
     bool ordered = false;
@@ -91,8 +92,8 @@ class NameResolver {
     void order();
     void fold();
     // The entry that stands for name: its own, else the first in byte order
-    // that matches without regard to case; nullptr when none does.
-    const std::pair<const std::string, unsigned char>* entryFor(const std::string& name);
+    // that matches without regard to case; false when none does.
+    bool entryFor(std::string_view name, NameTable::Entry& entry);
   };
 
   Listing* listing(const std::string& directory);

@@ -27,12 +27,17 @@ int AttributesOf(const std::string& name, const std::string& hostPath, const str
 
 DosStatus NotThere(int code) { return DosStatus::Failed(code); }
 
-// The path of a specification, less its trailing fill; false for a NUL byte
-// inside, which would end a name early on the host: such a path names
-// nothing.
+// A specification less its trailing fill; false for a NUL byte inside,
+// which would end a name early on the host: such a path names nothing.
+bool Unfilled(std::string_view dosPath, std::string_view& spec) {
+  spec = WithoutTrailingFill(dosPath);
+  return spec.find('\0') == std::string_view::npos;
+}
+
+// The path of a specification; false as Unfilled.
 bool ParsedPath(std::string_view dosPath, DosPath& path) {
-  const std::string_view spec = WithoutTrailingFill(dosPath);
-  if (spec.find('\0') != std::string_view::npos) return false;
+  std::string_view spec;
+  if (!Unfilled(dosPath, spec)) return false;
   ParseDosPath(spec, path);
   return true;
 }
@@ -92,11 +97,27 @@ DosStatus PosixFileSystem::findFiles(std::string_view spec, std::vector<FoundFil
   return found.empty() ? NotThere(2) : DosStatus{};
 }
 
+// The modules of a build sit in one directory: their directories are taken
+// apart once, and only the name after them anew.
+bool PosixFileSystem::parseLast(std::string_view dosPath) {
+  std::string_view spec;
+  if (!Unfilled(dosPath, spec)) return false;
+  const size_t cut = spec.find_last_of("\\/");
+  const std::string_view directories = spec.substr(0, cut == std::string_view::npos ? 0 : cut + 1);
+  if (cut == std::string_view::npos || directories != parsedDirectory_) {
+    ParseDosPath(spec, parsed_);
+    parsedDirectory_.assign(directories);
+  } else {
+    parsed_.name.assign(spec.substr(cut + 1));
+  }
+  return true;
+}
+
 // A name without wildcards needs no archive mark: a stat, or the listing of
 // a directory that a build looks into again and again, answers.
 DosStatus PosixFileSystem::findAny(std::string_view spec) {
-  DosPath& path = parsed_;
-  if (!ParsedPath(spec, path)) return NotThere(3);
+  if (!parseLast(spec)) return NotThere(3);
+  const DosPath& path = parsed_;
   if (HasWildcards(path.name)) {
     std::vector<FoundFile> found;
     return findFiles(spec, found);
@@ -138,8 +159,8 @@ DosStatus PosixFileSystem::setAttributes(std::string_view path, int attributes) 
 DosStatus PosixFileSystem::stampFile(std::string_view spec, int& attributes, FileStamp& stamp) {
   attributes = -1;
   stamp = {};
-  DosPath& path = parsed_;
-  if (!ParsedPath(spec, path)) return NotThere(3);
+  if (!parseLast(spec)) return NotThere(3);
+  const DosPath& path = parsed_;
   if (HasWildcards(path.name)) return findAny(spec);
   NameResolver::OpenDirectory directory;
   struct stat st;

@@ -80,7 +80,12 @@ class PosixFileSystem : public FileSystem {
   DosStatus dropHandle(int handle);
 
   NameResolver names_;
+  // Takes dosPath apart into parsed_; false for a NUL byte inside, which
+  // would end a name early on the host: such a path names nothing.
+  bool parseLast(std::string_view dosPath);
+
   DosPath parsed_;  // the path of the last existence test, its storage reused
+  std::string parsedDirectory_;  // the text of parsed_'s directories, up to the last separator
   std::map<int, OpenHandle> handles_;
   std::map<int, HeldLock> locks_;
   int nextLock_ = 1;
