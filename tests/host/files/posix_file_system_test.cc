@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/files/archive_mark.h"
 #include "host/files/errno_status.h"
 #include "support/table.h"
 #include "support/temp_dir.h"
@@ -166,9 +167,15 @@ TEST_F(PosixFixture, ArchiveBitThroughARealFile) {
     ASSERT_EQ(later.getAttributes(dos("PROG.BAS"), a), kOk);
     EXPECT_EQ(a, 0);
   }
-  makeReadOnly("prog.bas");  // a change of mode is no change of the file
-  EXPECT_EQ(attributes("prog.bas"), attribute::kReadOnly);
+  // A change of mode moves the change time past the mark's: the bit is
+  // set, one compile more (past the mark's own settling, whatever the
+  // machine's speed).
+  std::this_thread::sleep_for(std::chrono::nanoseconds(2 * kMarkSettles));
+  makeReadOnly("prog.bas");
+  EXPECT_EQ(attributes("prog.bas"), attribute::kReadOnly | attribute::kArchive);
   fs::permissions(dir.path() / "prog.bas", fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(files.setAttributes(dos("prog.bas"), 0), kOk);
+  EXPECT_EQ(attributes("prog.bas"), 0);
 
   dir.write("prog.bas", "PRINT 2\r\n");  // rewritten: same size, new time
   EXPECT_EQ(attributes("prog.bas"), attribute::kArchive);
