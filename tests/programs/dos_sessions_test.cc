@@ -99,6 +99,17 @@ TEST_F(DosSessionsTest, EveryCommandIsToldInListOrderWhateverOrderTheyEndIn) {
   EXPECT_LT(at("s1 end B.BAS 0"), at("s0 end A.BAS 0")) << "out of order";
   EXPECT_LT(at("s1 end D.BAS 0"), at("s0 start LINK.EXE"));
   EXPECT_TRUE(privateDirectoryGone());
+  // The link's session reads its drives again, for the objects the other
+  // one made; no compile's turn does.
+  EXPECT_EQ(count("s0 rescan") + count("s1 rescan"), 25u);
+  EXPECT_LT(at("s1 end D.BAS 0"), at("s0 rescan"));
+}
+
+// One session made every object itself: its link reads no drive again.
+TEST_F(DosSessionsTest, ALinkAfterCompilesInItsOwnSessionReadsNoDriveAgain) {
+  run(build(3), 1);
+  EXPECT_EQ(heard.events.size(), 8u);
+  EXPECT_EQ(count("s0 rescan"), 0u);
 }
 
 // Session 0 has taken A and not started it when B fails in session 1: A
@@ -340,6 +351,8 @@ TEST_F(DosSessionsTest, ASessionStartedAheadWaitsForTheNextBuild) {
     EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 0"}));
     EXPECT_EQ(heard.text[0], "a\r\n");
     EXPECT_EQ(count("start dosbox"), 1u) << ::testing::PrintToString(processes.log);
+    EXPECT_EQ(count("s0 rescan"), 25u) << "its first turn reads every drive again, and only that";
+    EXPECT_LT(at("s0 rescan"), at("s0 start A.BAS"));
     EXPECT_TRUE(logged("end dosbox 0 0"));
     EXPECT_TRUE(privateDirectoryGone());
 

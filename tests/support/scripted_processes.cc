@@ -319,6 +319,7 @@ class SessionStep {
   // Runs one line; false when the step ends with it.
   bool execute(std::string_view line) {
     const bool drive = line.size() == 2 && line[1] == ':';
+    if (line == "RESCAN") log_.push_back(prefix() + "rescan");
     if (line.empty() || line[0] == ':' || line == "@ECHO OFF" || drive || line == "RESCAN" ||
         line.starts_with("CD "))
       return true;

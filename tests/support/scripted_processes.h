@@ -128,7 +128,8 @@ class ScriptedProcesses : public host::Processes {
 
   // What happened, in order: "start <what>", "end <what> <how>",
   // "killed <what>" (by the end of a scope), "watch <directory>",
-  // "signal <what> <signal>", where what is the path of a native child or,
+  // "signal <what> <signal>", "s<session> rescan" (a drive's names read
+  // again), where what is the path of a native child or,
   // for a session's program, "s<session> <its command line>".
   std::vector<std::string> log;
   std::string standardOutput;  // what kaven wrote there
