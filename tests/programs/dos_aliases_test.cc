@@ -102,6 +102,7 @@ TEST(DosAlias, WordsAsDosReadsThem) {
       {dir.dos() + "\\SRC\\..\\SRC\\A.BAS", dir.dos() + "\\SRC\\..\\SRC\\A.BAS"},
       {"Z:\\X.BAS", ""},
       {"z:\\X.BAS", ""},
+      {"D:" + dir.dos().substr(2) + "\\SRC\\A.BAS", "D:" + dir.dos().substr(2) + "\\SRC\\A.BAS"},
   };
   for (const Case& c : cases) {
     const std::vector<Word> words = {{c.word, true}};

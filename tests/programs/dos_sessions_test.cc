@@ -292,6 +292,37 @@ TEST_F(DosSessionsTest, TheLinkIsCheckedWhenItsTurnComesAndMayBeRefused) {
   EXPECT_FALSE(logged("s0 start LINK.EXE"));
 }
 
+// From a current directory DOS reaches only through an alias, ".." in a
+// relative path would lead from the alias: a tail's such path is handed
+// over by its own directory's name, and the link's check refuses one in
+// the response file (which goes to the linker as it is).
+TEST_F(DosSessionsTest, DotDotFromAnAliasedDirectory) {
+  dir.mkdir("my game");
+  dir.write("SRC/A.BAS", "");
+  std::vector<std::string> reached;
+  Command link = this->link();
+  link.dosCheck = [&](const DosReach& reach) {
+    for (const char* path : {"..\\SRC\\X.LIB", "LIB\\X.LIB", "SRC\\..\\X.LIB"})
+      reached.push_back(reach.problem(path));
+    reached.push_back(reach.problem(dir.dos() + "\\SRC\\..\\SRC\\X.LIB"));
+    reached.push_back(reach.problem("..\\LONGDIRECTORY\\X.LIB"));
+    return std::string();
+  };
+  const std::vector<Command> commands = {
+      {dir / "TOOLS/BC.EXE", WordsOfText("..\\SRC\\A.BAS;")}, link};
+  {
+    const test::ChangeDir here(dir.path() / "my game");
+    runnerOn(processes, files).runList(commands, {}, heard);
+  }
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 0"}));
+  EXPECT_TRUE(logged("s0 start " + dir.dos() + "\\TOOLS\\BC.EXE " + dir.dos() + "\\SRC\\A.BAS;"))
+      << ::testing::PrintToString(processes.log);
+  const std::string away = "\"..\" leads elsewhere from the alias of the current directory";
+  EXPECT_EQ(reached, (std::vector<std::string>{away, "", away, "",
+                                               "DOS cannot name \"LONGDIRECTORY\" in "
+                                               "..\\LONGDIRECTORY\\X.LIB"}));
+}
+
 // Every write that tells a session what to do is checked: a session that
 // cannot be told its next command is ended, and that command is one that
 // could not run (-1, with why); the modules before it ran.
