@@ -102,6 +102,7 @@ TEST(DosAlias, WordsAsDosReadsThem) {
       {dir.dos() + "\\SRC\\..\\SRC\\A.BAS", dir.dos() + "\\SRC\\..\\SRC\\A.BAS"},
       {"Z:\\X.BAS", ""},
       {"z:\\X.BAS", ""},
+      {"Z:", ""},
       {"D:" + dir.dos().substr(2) + "\\SRC\\A.BAS", "D:" + dir.dos().substr(2) + "\\SRC\\A.BAS"},
   };
   for (const Case& c : cases) {
@@ -109,6 +110,26 @@ TEST(DosAlias, WordsAsDosReadsThem) {
     const DosName handed = aliases.tail(words, {game, true});
     EXPECT_EQ(handed.ok() ? handed.name : "", c.handed) << c.word << ": " << handed.problem;
   }
+}
+
+// Where no alias can be made (the private directory gone), a word that
+// needs one is refused, saying so; one DOS names as it is still passes.
+TEST(DosAlias, NoAliasCanBeMade) {
+  test::ShortDir dir;
+  dir.write("source_files/A.BAS", "");
+  dir.write("SRC/A.BAS", "");
+  test::ChangeDir here(dir.path());
+  host::PosixHostFiles files;
+  host::PosixFileSystem dos;
+  DirectoryNames names(files);
+  DosAliases aliases(files, dos, names, dir / "gone", "Y:");
+  const std::vector<Word> words = {{dir.dos() + "\\SOURCE_FILES\\A.BAS", true}};
+  const DosName handed = aliases.tail(words, {dir.path().string(), false});
+  EXPECT_FALSE(handed.ok()) << handed.name;
+  EXPECT_TRUE(handed.problem.starts_with("no alias for ")) << handed.problem;
+  EXPECT_FALSE(aliases.file(dir / "source_files/A.BAS").ok());
+  const std::vector<Word> plain = {{dir.dos() + "\\SRC\\A.BAS", true}};
+  EXPECT_EQ(aliases.tail(plain, {dir.path().string(), false}).name, dir.dos() + "\\SRC\\A.BAS");
 }
 
 // A program is named in capitals, through its directory's alias where it

@@ -159,6 +159,9 @@ TEST(DosProgram, PathWordsDosCannotReach) {
       {"SUB\\X.BAS", "are one name to DOS"},
       {"Z:\\COMMAND.COM", "drive Z:"},
       {"y:\\PROG.BAS", "drive Y: in y:\\PROG.BAS holds kaven's own files"},
+      {"src\\*.BAS", ""},  // DOS itself makes what it can of a wildcard
+      {"src\\PROG?.*", ""},
+      {"src\\..\\src\\prog.bas", ""},
   };
   for (const Case& c : cases) {
     std::string problem = DosPathProblem(names, c.word, dir.path().string());
