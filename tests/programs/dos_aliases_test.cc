@@ -158,7 +158,8 @@ TEST(DosAlias, ADirectoryAtTheGreatestDosLengthNeedsNoAlias) {
   while (dir.dos().size() + (longest.size() - dir.path().string().size()) + 9 <= kDosDirectoryMax)
     longest += "/AAAAAAAA";
   longest += "/" + std::string(kDosDirectoryMax - dir.dos().size() -
-                                   (longest.size() - dir.path().string().size()) - 1, 'B');
+                                   (longest.size() - dir.path().string().size()) - 1,
+                               'B');
   std::filesystem::create_directories(longest + "/C");
   host::PosixHostFiles files;
   host::PosixFileSystem dos;
@@ -212,8 +213,7 @@ TEST(DosAliasDrives, ANameInAnAliasedDirectoryIsInCapitals) {
   std::string source = "C:" + (dir.path() / "src/util.bas").string();
   for (char& c : source)
     if (c == '/') c = '\\';
-  const DosName handed =
-      aliases.tail(WordsOfText(source + "/O;"), {dir.path().string(), true});
+  const DosName handed = aliases.tail(WordsOfText(source + "/O;"), {dir.path().string(), true});
   EXPECT_EQ(handed.ok() ? handed.name : handed.problem, "C:\\W\\D2\\UTIL.BAS/O;");
 }
 

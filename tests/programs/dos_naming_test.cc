@@ -141,11 +141,22 @@ TEST(DosProgram, ArgumentTextThatDosBoxCannotPass) {
   }
 }
 
+// Which words of a command's text are paths: those with a drive letter or
+// a backslash.
+TEST(DosProgram, WordsThatLookLikePaths) {
+  for (const char* path : {"A:X.BAS", "z:X", "C:", "X\\Y", "\\"})
+    EXPECT_TRUE(LooksLikeDosPath(path)) << path;
+  for (const char* text : {"/O", "1:X", "::", "PROG.BAS", "C", "@linktemp"})
+    EXPECT_FALSE(LooksLikeDosPath(text)) << text;
+}
+
 TEST(DosProgram, PathWordsDosCannotReach) {
   ShortDir dir;
   dir.mkdir("Sub");
   dir.mkdir("SUB");
   dir.write("src/PROG.BAS", "");
+  dir.mkdir("src/Lib");
+  dir.mkdir("src/LIB");
   DirectoryNames names(files);
   struct Case {
     std::string word;
@@ -159,6 +170,8 @@ TEST(DosProgram, PathWordsDosCannotReach) {
       {"SUB\\X.BAS", "are one name to DOS"},
       {"Z:\\COMMAND.COM", "drive Z:"},
       {"y:\\PROG.BAS", "drive Y: in y:\\PROG.BAS holds kaven's own files"},
+      {"SRC\\LIB\\X.LIB", "are one name to DOS"},
+      {"Z:", "drive Z:"},
       {"src\\*.BAS", ""},  // DOS itself makes what it can of a wildcard
       {"src\\PROG?.*", ""},
       {"src\\..\\src\\prog.bas", ""},

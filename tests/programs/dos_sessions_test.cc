@@ -61,7 +61,8 @@ struct DosSessionsTest : ::testing::Test {
     runner.runList(commands, {.jobs = jobs}, heard);
   }
   HostProgramRunner runnerOn(test::ScriptedProcesses& with, host::HostFiles& on) {
-    return HostProgramRunner({with, on, dos}, {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
+    return HostProgramRunner({with, on, dos},
+                             {.dosbox = with.dosbox, .tempRoot = dir.path().string()});
   }
   std::size_t count(std::string_view start) const { return LinesStarting(processes.log, start); }
   // Where line stands in the log; the log's end when it is not there.
@@ -125,7 +126,8 @@ TEST_F(DosSessionsTest, EveryModuleBeforeAFailureInAnotherSessionRuns) {
   EXPECT_EQ(heard.text[1], "b: error\r\n");
   EXPECT_LT(at("s1 end B.BAS 1"), at("s0 start A.BAS")) << ::testing::PrintToString(processes.log);
   for (const char* never : {"C.BAS", "D.BAS", "LINK.EXE"})
-    EXPECT_FALSE(logged("s0 start " + std::string(never)) || logged("s1 start " + std::string(never)))
+    EXPECT_FALSE(logged("s0 start " + std::string(never)) ||
+                 logged("s1 start " + std::string(never)))
         << never;
   EXPECT_TRUE(privateDirectoryGone());
 }
@@ -135,7 +137,8 @@ TEST_F(DosSessionsTest, EveryModuleBeforeAFailureInAnotherSessionRuns) {
 // C and D in turn; the link waits for A.
 TEST_F(DosSessionsTest, EachFreeSessionTakesTheLowestModuleLeft) {
   processes.hold(0, 12, 1);
-  for (const char* program : {"A.BAS", "B.BAS", "C.BAS", "D.BAS", "LINK.EXE"}) processes.dos(program);
+  for (const char* program : {"A.BAS", "B.BAS", "C.BAS", "D.BAS", "LINK.EXE"})
+    processes.dos(program);
   run(build(4), 2);
   EXPECT_LT(at("s1 start B.BAS"), at("s1 start C.BAS"));
   EXPECT_LT(at("s1 start C.BAS"), at("s1 start D.BAS"));
@@ -262,12 +265,13 @@ TEST_F(DosSessionsTest, ASessionThatQuitsOfItself) {
   heard = {};
   run(build(4), 2);
   EXPECT_EQ(heard.events.size(), 10u);
-  EXPECT_TRUE(std::all_of(heard.events.begin(), heard.events.end(),
-                          [](const std::string& e) { return !e.starts_with("end") || e.ends_with(" 0"); }))
-      << ::testing::PrintToString(heard.events);
+  EXPECT_TRUE(std::all_of(heard.events.begin(), heard.events.end(), [](const std::string& e) {
+    return !e.starts_with("end") || e.ends_with(" 0");
+  })) << ::testing::PrintToString(heard.events);
   EXPECT_TRUE(logged("end dosbox 1 0"));
   for (const char* module : {"C.BAS", "D.BAS", "LINK.EXE"})
-    EXPECT_TRUE(logged("s0 start " + std::string(module))) << ::testing::PrintToString(processes.log);
+    EXPECT_TRUE(logged("s0 start " + std::string(module)))
+        << ::testing::PrintToString(processes.log);
 }
 
 // The link's own check is asked once every compile has ended well, and a
@@ -308,8 +312,8 @@ TEST_F(DosSessionsTest, DotDotFromAnAliasedDirectory) {
     reached.push_back(reach.problem("..\\LONGDIRECTORY\\X.LIB"));
     return std::string();
   };
-  const std::vector<Command> commands = {
-      {dir / "TOOLS/BC.EXE", WordsOfText("..\\SRC\\A.BAS;")}, link};
+  const std::vector<Command> commands = {{dir / "TOOLS/BC.EXE", WordsOfText("..\\SRC\\A.BAS;")},
+                                         link};
   {
     const test::ChangeDir here(dir.path() / "my game");
     runnerOn(processes, files).runList(commands, {}, heard);
@@ -424,7 +428,8 @@ TEST_F(DosSessionsTest, AsManySessionsAsCommandsThatMayRunSideBySide) {
     bool withLink;
     int jobs;
     std::size_t sessions;
-  } cases[] = {{2, true, 8, 2}, {3, false, 8, 3}, {4, true, 2, 2}, {1, true, 4, 1}, {3, true, 1, 1}};
+  } cases[] = {
+      {2, true, 8, 2}, {3, false, 8, 3}, {4, true, 2, 2}, {1, true, 4, 1}, {3, true, 1, 1}};
   for (const Case& c : cases) {
     test::ScriptedProcesses scripted;
     heard = {};
