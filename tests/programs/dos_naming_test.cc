@@ -172,6 +172,7 @@ TEST(DosProgram, PathWordsDosCannotReach) {
       {"y:\\PROG.BAS", "drive Y: in y:\\PROG.BAS holds kaven's own files"},
       {"SRC\\LIB\\X.LIB", "are one name to DOS"},
       {"Z:", "drive Z:"},
+      {dir.dos() + "\\SUB\\X.BAS", "are one name to DOS"},  // from the root
       {"src\\*.BAS", ""},  // DOS itself makes what it can of a wildcard
       {"src\\PROG?.*", ""},
       {"src\\..\\src\\prog.bas", ""},
