@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/files/archive_mark.h"
 #include "host/files/errno_status.h"
 #include "support/table.h"
 #include "support/temp_dir.h"
@@ -168,9 +167,9 @@ TEST_F(PosixFixture, ArchiveBitThroughARealFile) {
     EXPECT_EQ(a, 0);
   }
   // A change of mode moves the change time past the mark's: the bit is
-  // set, one compile more (past the mark's own settling, whatever the
-  // machine's speed).
-  std::this_thread::sleep_for(std::chrono::nanoseconds(2 * kMarkSettles));
+  // set, one compile more.  The kernel stamps change times from a clock
+  // that moves in ticks of up to 10 ms: the change comes two ticks later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   makeReadOnly("prog.bas");
   EXPECT_EQ(attributes("prog.bas"), attribute::kReadOnly | attribute::kArchive);
   fs::permissions(dir.path() / "prog.bas", fs::perms::owner_write, fs::perm_options::add);
