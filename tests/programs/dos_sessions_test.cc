@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -152,17 +153,84 @@ TEST_F(DosSessionsTest, EachFreeSessionTakesTheLowestModuleLeft) {
 // A fails while session 1 still compiles B: B goes on to its end, but no
 // session starts another module after STOP, and the observer hears of
 // nothing after the failure.
+// However A fails (an exit code, its session ended by a signal or quitting
+// under it), the same holds.
 TEST_F(DosSessionsTest, AFailureStopsEverySessionBeforeItsNextModule) {
-  processes.dos("A.BAS").exits(3);
-  processes.dos("B.BAS").takes(6);
-  processes.dos("C.BAS");
-  processes.dos("D.BAS");
-  processes.dos("LINK.EXE");
+  struct Case {
+    void (*fails)(test::Outcome&);
+    const char* told;
+  } cases[] = {
+      {[](test::Outcome& a) { a.exits(3); }, "end 0 3"},
+      {[](test::Outcome& a) { a.crash(); }, "end 0 512"},
+      {[](test::Outcome& a) { a.quitSession(); }, "end 0 -1"},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedProcesses scripted;
+    c.fails(scripted.dos("A.BAS"));
+    scripted.dos("B.BAS").takes(6);
+    for (const char* program : {"C.BAS", "D.BAS", "LINK.EXE"}) scripted.dos(program);
+    heard = {};
+    runWith(scripted, build(4), 2);
+    EXPECT_EQ(heard.events, Events({"start 0", c.told}));
+    EXPECT_NE(std::find(scripted.log.begin(), scripted.log.end(), "s1 end B.BAS 0"),
+              scripted.log.end())
+        << c.told;
+    for (const char* never : {"C.BAS", "D.BAS", "LINK.EXE"})
+      for (const char* session : {"s0 start ", "s1 start "})
+        EXPECT_EQ(std::count(scripted.log.begin(), scripted.log.end(), session + std::string(never)), 0)
+            << c.told << ": " << session << never;
+  }
+}
+
+// A session that ends under its module while a lower one still runs in
+// another: that one finishes, and nothing more starts, not even in a third
+// session that is free.
+TEST_F(DosSessionsTest, ASessionLostUnderItsModuleStopsTheHandOut) {
+  processes.dos("A.BAS").takes(6);
+  processes.dos("B.BAS").crash();
+  for (const char* program : {"C.BAS", "D.BAS", "E.BAS", "LINK.EXE"}) processes.dos(program);
+  run(build(5), 3);
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 0", "start 1", "end 1 512"}));
+  for (const char* never : {"D.BAS", "E.BAS", "LINK.EXE"})
+    for (const char* session : {"s0 start ", "s2 start "})
+      EXPECT_FALSE(logged(session + std::string(never))) << ::testing::PrintToString(processes.log);
+}
+
+// Once an interrupt came, no session starts another module, also while
+// the sessions take their time to end.
+TEST_F(DosSessionsTest, NothingStartsAfterAnInterrupt) {
+  processes.dosboxIgnoresTerminate = true;
+  processes.dos("A.BAS").hang();
+  for (const char* program : {"B.BAS", "C.BAS", "D.BAS", "LINK.EXE"}) processes.dos(program);
+  processes.interruptAt(3);  // as B ends, its session free for more
   run(build(4), 2);
-  EXPECT_EQ(heard.events, Events({"start 0", "end 0 3"}));
-  EXPECT_TRUE(logged("s1 end B.BAS 0"));
-  for (const char* never : {"s0 start C.BAS", "s1 start D.BAS", "s0 start LINK.EXE"})
-    EXPECT_FALSE(logged(never)) << never;
+  const std::size_t stop = at("signal dosbox 0 terminate");
+  ASSERT_LT(stop, processes.log.size()) << ::testing::PrintToString(processes.log);
+  for (std::size_t line = stop; line < processes.log.size(); ++line)
+    EXPECT_FALSE(processes.log[line].starts_with("s0 start") ||
+                 processes.log[line].starts_with("s1 start"))
+        << processes.log[line];
+  EXPECT_TRUE(privateDirectoryGone());
+}
+
+// A run that ends by an exception (its observer could not go on) ends its
+// sessions with it.
+TEST_F(DosSessionsTest, SessionsEndWithARunThatUnwinds) {
+  struct Failing : test::HeardRun {
+    void output(std::size_t, std::string_view) override { throw std::runtime_error("no more"); }
+  } failing;
+  processes.dos("A.BAS").writes("a\r\n");
+  processes.dos("B.BAS").hang();
+  {
+    const test::ChangeDir here(dir.path() / "WORK");
+    HostProgramRunner runner = runnerOn(processes, files);
+    EXPECT_THROW(runner.runList(build(3), {.jobs = 2}, failing), std::runtime_error);
+  }
+  EXPECT_TRUE(logged("killed dosbox 0") || logged("signal dosbox 0 kill"))
+      << ::testing::PrintToString(processes.log);
+  EXPECT_TRUE(logged("killed dosbox 1") || logged("signal dosbox 1 kill"))
+      << ::testing::PrintToString(processes.log);
+  EXPECT_TRUE(privateDirectoryGone());
 }
 
 // Every exit code reaches the observer exactly, through the ladder; a
@@ -289,6 +357,18 @@ TEST_F(DosSessionsTest, TheLinkIsCheckedWhenItsTurnComesAndMayBeRefused) {
   };
   run(commands, 1);
   EXPECT_TRUE(compilesEnded);
+  // Asked once, however many sessions are free when the link's turn comes.
+  int asked = 0;
+  commands.back().dosCheck = [&](const DosReach&) {
+    ++asked;
+    return std::string("a library DOS cannot reach");
+  };
+  test::ScriptedProcesses two;
+  two.dos("A.BAS").takes(3);
+  runWith(two, commands, 2);
+  EXPECT_EQ(asked, 1);
+  heard = {};
+  run(commands, 1);
   EXPECT_EQ(heard.events,
             Events({"start 0", "end 0 0", "start 1", "end 1 0", "start 2", "end 2 -1"}));
   EXPECT_EQ(heard.text[2],
