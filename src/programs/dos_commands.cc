@@ -35,10 +35,10 @@ Prepared DosNaming::prepare(std::size_t index, const Command& command) {
     return refuse("DOSBox starts DOS programs only under names ending in .COM or .EXE");
   if (std::string problem = ProgramProblem(files_, command.program); !problem.empty())
     return refuse(problem);
-  if (std::string problem = TailProblem(command.tail()); !problem.empty()) return refuse(problem);
   DosName tail = aliases_.tail(command.words, here_);
   if (!tail.ok()) return refuse(tail.problem);
-  // An aliased path may make the tail longer than DOS passes.
+  // The tail as DOS gets it: an aliased path may make it longer, or shorter,
+  // than as written.
   if (std::string problem = TailProblem(tail.name); !problem.empty()) return refuse(problem);
   p.command.program = name.name;
   p.command.tail = tail.name;

@@ -407,6 +407,43 @@ TEST_F(DosSessionsTest, DotDotFromAnAliasedDirectory) {
                                                "..\\LONGDIRECTORY\\X.LIB"}));
 }
 
+// A command's tail is checked as DOS gets it, after aliasing: a relative
+// path from an aliased directory grows into its full name, one in a
+// directory DOS cannot name shrinks to its alias; a compile's own check
+// refuses it before any session starts.
+TEST_F(DosSessionsTest, TailsAreCheckedAsDosGetsThem) {
+  dir.mkdir("my game");
+  dir.write("SRC/A.BAS", "");
+  dir.write("source files of the game/A.BAS", "");
+  const std::string padding(100, 'X');
+  const std::string longer = "..\\SRC\\A.BAS /" + padding;
+  const std::vector<Word> shorter = {{dir.dos() + "\\source files of the game\\A.BAS", true},
+                                     {" /" + padding.substr(0, 60)}};
+  Command checked{dir / "TOOLS/BC.EXE", WordsOfText("A.BAS;")};
+  checked.dosCheck = [](const DosReach&) { return std::string("not this one"); };
+  const std::vector<std::vector<Command>> runs = {
+      {{dir / "TOOLS/BC.EXE", WordsOfText(longer)}},
+      {{dir / "TOOLS/BC.EXE", shorter}},
+      {checked},
+  };
+  const char* told[] = {"its command tail is longer than the", nullptr, "not this one"};
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    test::ScriptedProcesses scripted;
+    heard = {};
+    {
+      const test::ChangeDir here(dir.path() / "my game");
+      runnerOn(scripted, files).runList(runs[r], {}, heard);
+    }
+    if (told[r] == nullptr) {
+      EXPECT_EQ(heard.events, Events({"start 0", "end 0 0"})) << heard.text[0];
+      continue;
+    }
+    EXPECT_EQ(heard.events, Events({"start 0", "end 0 -1"})) << r;
+    EXPECT_NE(heard.text[0].find(told[r]), std::string::npos) << heard.text[0];
+    EXPECT_EQ(LinesStarting(scripted.log, "start dosbox"), 0u) << r;
+  }
+}
+
 // Every write that tells a session what to do is checked: a session that
 // cannot be told its next command is ended, and that command is one that
 // could not run (-1, with why); the modules before it ran.
