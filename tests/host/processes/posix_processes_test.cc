@@ -401,6 +401,25 @@ TEST(PosixProcesses, AKeptChildOutlivesItsScope) {
   EXPECT_FALSE(processes.running(kept));
 }
 
+// A child found ended by running() is gone: no wait tells of it again (as
+// ended by a signal, its status long taken), and no signal goes to its
+// number, which the system may have given to another process meanwhile.
+TEST(PosixProcesses, AChildFoundEndedIsNoLongerTold) {
+  PosixProcesses processes;
+  ChildScope scope(processes);
+  const int child = processes.start(Shell("exit 0"));
+  ASSERT_GE(child, 0);
+  for (int tries = 0; tries < 500 && processes.running(child); ++tries)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_FALSE(processes.running(child));
+  const int other = processes.start(Shell("exit 3"));
+  std::map<int, ChildEnd> ends;
+  WaitForAll(processes, 1, ends);
+  EXPECT_EQ(ends.count(child), 0u);
+  ASSERT_EQ(ends.count(other), 1u);
+  EXPECT_EQ(ends[other].code, 3);
+}
+
 // A wait ends when a file of a watched directory changes, not when its
 // limit or a child's end comes.
 TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
