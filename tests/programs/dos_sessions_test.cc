@@ -27,6 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::Events;
 
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
 std::size_t LinesStarting(const std::vector<std::string>& log, std::string_view start) {
   return std::count_if(log.begin(), log.end(),
                        [&](const std::string& line) { return line.starts_with(start); });
@@ -70,7 +74,7 @@ struct DosSessionsTest : ::testing::Test {
   std::size_t at(const std::string& line) const {
     return std::find(processes.log.begin(), processes.log.end(), line) - processes.log.begin();
   }
-  bool logged(const std::string& line) const { return at(line) < processes.log.size(); }
+  bool logged(const std::string& line) const { return Logged(processes.log, line); }
   // The private directory (made below dir) is gone.
   bool privateDirectoryGone() const {
     return std::none_of(fs::directory_iterator(dir.path()), fs::directory_iterator(),
@@ -172,12 +176,10 @@ TEST_F(DosSessionsTest, AFailureStopsEverySessionBeforeItsNextModule) {
     heard = {};
     runWith(scripted, build(4), 2);
     EXPECT_EQ(heard.events, Events({"start 0", c.told}));
-    EXPECT_NE(std::find(scripted.log.begin(), scripted.log.end(), "s1 end B.BAS 0"),
-              scripted.log.end())
-        << c.told;
+    EXPECT_TRUE(Logged(scripted.log, "s1 end B.BAS 0")) << c.told;
     for (const char* never : {"C.BAS", "D.BAS", "LINK.EXE"})
       for (const char* session : {"s0 start ", "s1 start "})
-        EXPECT_EQ(std::count(scripted.log.begin(), scripted.log.end(), session + std::string(never)), 0)
+        EXPECT_FALSE(Logged(scripted.log, session + std::string(never)))
             << c.told << ": " << session << never;
   }
 }
@@ -470,9 +472,7 @@ TEST_F(DosSessionsTest, ASessionThatCannotBeToldToGoOnIsEndedAndItsCommandIsNotR
     const std::size_t last = c.events.size() / 2 - 1;
     EXPECT_NE(heard.text[last].find("its session could not be told to run it"), std::string::npos)
         << c.failing << ": " << heard.text[last];
-    EXPECT_NE(std::find(scripted.log.begin(), scripted.log.end(), "signal dosbox 0 kill"),
-              scripted.log.end())
-        << c.failing;
+    EXPECT_TRUE(Logged(scripted.log, "signal dosbox 0 kill")) << c.failing;
     EXPECT_TRUE(privateDirectoryGone()) << c.failing;
   }
 }
