@@ -280,41 +280,29 @@ TEST(TerminalRendererTest, OnlyTheTerminalsCellsAreDrawn) {
   EXPECT_EQ(out.find('y'), std::string::npos);
 }
 
-// Blank rows are written out in their colours across the terminal's whole
+// Blank rows are painted in their colours across the terminal's whole
 // width (beyond the page too), and count as shown: a page of such blanks
-// then costs nothing.
-TEST(TerminalRendererTest, BlankRowsArePaintedAndKnown) {
-  TerminalCaps caps = Xterm();
-  caps.eatNewline = false;
-  Screen s(3, 2, caps);
-  s.render();
-  s.renderer.setSize(4, 2);
-  std::string out;
-  s.renderer.blankRows(0, 1, 0x07, out);
-  EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + "    " + Cup(2, 1) + "   " + Cup(1, 1));
-  s.page.damageAll();
-  EXPECT_EQ(s.render(), kCivis);  // the new size left the cursor's state unknown
-}
-
-// A blank row costs a few bytes where the terminal can repeat a character
-// (rep) or erase in the colour set (bce), and the next row is reached by a
-// line end where the last cell's wrap waits (xenl): a build's cleared
-// screen is no 2,000 blanks; the rows count as shown all the same.
+// then costs nothing.  A blank row costs a few bytes where the terminal can
+// repeat a character (rep) or erase in the colour set (bce), and the next
+// row is reached by a line end where the last cell's wrap waits (xenl): a
+// build's cleared screen is no 2,000 blanks.  The screen's last cell stays
+// unwritten where writing it scrolls.
 TEST(TerminalRendererTest, BlankRowsAreRepeatedOrErasedWhereTheTerminalCan) {
   struct Case {
     const char* name;
     std::string rep;
     bool eraseInColour, eatNewline;
-    std::string row, between;
+    std::string row, between, last;
   };
   const std::string el = "\033[K";
   const std::string rep = "%p1%c\033[%p2%{1}%-%db";
   test::ForEachRow<Case>(
       {
-          {"repeated", rep, true, true, " \033[3b", "\r\n"},
-          {"repeated, wrapping at once", rep, true, false, " \033[3b", Cup(2, 1)},
-          {"erased", "", true, true, el, Cup(2, 1)},
-          {"written out", "", false, true, "    ", "\r\n"},
+          {"repeated", rep, true, true, " \033[3b", "\r\n", " \033[3b"},
+          {"repeated, wrapping at once", rep, true, false, " \033[3b", Cup(2, 1), " \033[2b"},
+          {"erased", "", true, true, el, Cup(2, 1), el},
+          {"written out", "", false, true, "    ", "\r\n", "    "},
+          {"written out, wrapping at once", "", false, false, "    ", Cup(2, 1), "   "},
       },
       [&](const Case& c) {
         TerminalCaps caps = Xterm();
@@ -327,9 +315,7 @@ TEST(TerminalRendererTest, BlankRowsAreRepeatedOrErasedWhereTheTerminalCan) {
         s.renderer.setSize(4, 2);
         std::string out;
         s.renderer.blankRows(0, 1, 0x07, out);
-        // The screen's last cell stays unwritten where writing it scrolls.
-        const std::string last = c.eatNewline || c.row != " \033[3b" ? c.row : " \033[2b";
-        EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + c.row + c.between + last +
+        EXPECT_EQ(out, Cup(1, 1) + kSgr0 + "\033[37m\033[40m" + c.row + c.between + c.last +
                            Cup(1, 1));
         s.page.damageAll();
         EXPECT_EQ(s.render(), kCivis);
