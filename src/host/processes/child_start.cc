@@ -55,6 +55,13 @@ struct Descriptors {
   int failure = -1;  // the write end that tells the parent why the exec failed
 };
 
+// A descriptor where a standard one goes (kaven started without that one)
+// is copied above them: else the input could take the output's place, and
+// a descriptor made its own standard one would keep its close-on-exec.
+int OutOfTheWay(int fd) {
+  return fd >= 0 && fd <= 2 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : fd;
+}
+
 // In the child: the group, the parent's death, default signal actions and
 // an empty mask, the descriptors, the directory, the program.
 // failure: where it tells, in the memory it shares with kaven, why it
@@ -73,11 +80,12 @@ struct Descriptors {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (fds.input >= 0) ::dup2(fds.input, 0);
-  if (fds.output >= 0) {
-    ::dup2(fds.output, 1);
-    ::dup2(fds.output, 2);
-  }
+  // Both moved first, as one may sit where the other goes; -1 (none given)
+  // is no descriptor, and leaves the standard one as it is.
+  const int input = OutOfTheWay(fds.input), output = OutOfTheWay(fds.output);
+  ::dup2(input, 0);
+  ::dup2(output, 1);
+  ::dup2(output, 2);
   if (child.directory.empty() || ::chdir(child.directory.c_str()) == 0)
     ::execve(p.argv[0], p.argv.data(), p.environment);
   *failure = errno != 0 ? errno : ENOEXEC;
@@ -117,9 +125,10 @@ pid_t StartProcess(const ChildStart& child, bool ownGroup, int outputFd) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   Close(fds.input);
   if (pid < 0 || failure == 0) return pid;
+  // It has ended by now (kaven went on at its _exit): the wait takes its
+  // status without waiting.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  ::waitpid(pid, &status, 0);
   return -1;
 }
 

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "host/processes/posix_processes.h"
+#include "host/write_all.h"
 #include "support/forked.h"
 #include "support/table.h"
 #include "support/temp_dir.h"
@@ -158,6 +161,78 @@ TEST(ChildStart, AChildGivenNoInputReadsNothingOfKavens) {
                            EXPECT_EQ(result, 0);
                            EXPECT_EQ(dir.read("out"), c.read);
                          });
+}
+
+// A program that cannot be started is told as such, and leaves no child
+// behind, not even one waiting to be waited for.
+TEST(ChildStart, AProgramThatCannotStartLeavesNoChild) {
+  test::TempDir dir;
+  dir.write("text", "no program\n");
+  struct Case {
+    const char* name;
+    std::string path, directory;
+  };
+  test::ForEachRow<Case>(
+      {
+          {"no such program", (dir.path() / "missing").string(), ""},
+          {"a file that is no program", (dir.path() / "text").string(), ""},
+          {"no such directory", "/bin/sh", (dir.path() / "missing").string()},
+      },
+      [](const Case& c) {
+        const int result = test::InOwnProcessGroup([&] {
+          PosixProcesses processes;
+          ChildScope scope(processes);
+          ChildStart child{c.path, {"-c", "exit 0"}};
+          child.directory = c.directory;
+          if (processes.start(child) != -1) return 10;
+          int status = 0;
+          return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD ? 0 : 11;
+        });
+        EXPECT_EQ(result, 0);
+      });
+}
+
+// kaven started without a standard descriptor (`kaven <&-`, a daemon's
+// job) opens its next one in that place: a child given no input still reads
+// an empty one, and writes where it is told, whatever took that place; none
+// of it stays open there in kaven afterwards.
+TEST(ChildStart, AChildOfKavenWithoutAStandardDescriptorReadsAndWritesAsTold) {
+  struct Case {
+    const char* name;
+    int missing;  // the descriptor kaven starts without
+    ChildOutput output;
+    const char* written;  // the file the child's output reaches
+  };
+  test::ForEachRow<Case>(
+      {
+          {"no input, its output file there", 0, ChildOutput::File, "out"},
+          {"no input, its pipe's end there", 0, ChildOutput::Pipe, "seen"},
+          {"no input, its empty input there", 0, ChildOutput::Inherit, "seen"},
+          {"no output, its output file there", 1, ChildOutput::File, "out"},
+          {"no error output, its output file there", 2, ChildOutput::File, "out"},
+      },
+      [](const Case& c) {
+        test::TempDir dir;
+        const int result = test::InOwnProcessGroup([&] {
+          const int seen = ::open((dir.path() / "seen").c_str(), O_WRONLY | O_CREAT, 0600);
+          if (seen < 0 || ::dup2(seen, 1) < 0 || ::dup2(seen, 2) < 0) return 10;
+          ::close(seen);
+          ::close(c.missing);
+          ChildStart cat = Script(dir, "cat && echo read && echo error >&2");
+          cat.input = ChildInput::Null;
+          cat.output = c.output;
+          PosixProcesses processes;  // no scope: nothing of its own in that place
+          if (processes.start(cat) < 0) return 11;
+          for (int code = -1;;) {
+            const ChildEvents events = processes.wait(milliseconds(1000));
+            for (const auto& piece : events.output) WriteAll(1, piece.bytes);
+            for (const auto& ended : events.ended) code = ended.end.code;
+            if (code >= 0) return ::fcntl(c.missing, F_GETFD) < 0 ? code : 12;
+          }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(dir.read(c.written), "read\nerror\n");
+      });
 }
 
 }  // namespace
