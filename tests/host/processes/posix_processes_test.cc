@@ -382,23 +382,34 @@ TEST(PosixProcesses, AChildThatEndsWithKavenDoesNotOutliveIt) {
   EXPECT_TRUE(test::EndsSoon(std::stoi(dir.read("pid"))));
 }
 
-// A child kept past its scope runs on until kaven ends it.
-TEST(PosixProcesses, AKeptChildOutlivesItsScope) {
-  PosixProcesses processes;
-  int kept = -1;
+// A child kept past its scope runs on until kaven ends it, or until the
+// processes go: none outlives them, not even as a zombie.
+TEST(PosixProcesses, AKeptChildOutlivesItsScopeButNotTheProcesses) {
+  test::TempDir dir;
+  pid_t left = 0;
   {
-    ChildScope scope(processes);
-    ChildStart child = Shell("exec sleep 60");
-    child.kept = true;
-    kept = processes.start(child);
-    ASSERT_GE(kept, 0);
-    ASSERT_GE(processes.start(Shell("exec sleep 60")), 0);
+    PosixProcesses processes;
+    int kept = -1;
+    {
+      ChildScope scope(processes);
+      ChildStart child = Shell("exec sleep 60");
+      child.kept = true;
+      kept = processes.start(child);
+      ASSERT_GE(kept, 0);
+      ASSERT_GE(processes.start(Shell("exec sleep 60")), 0);
+    }
+    EXPECT_TRUE(processes.running(kept));
+    processes.signal(kept, ChildSignal::Kill);
+    for (int tries = 0; tries < 500 && processes.running(kept); ++tries)
+      processes.wait(milliseconds(20));
+    EXPECT_FALSE(processes.running(kept));
+    ChildStart another = PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid; exec sleep 60");
+    another.kept = true;
+    ASSERT_GE(processes.start(another), 0);
+    AwaitFile(dir, "pid");
+    left = std::stoi(dir.read("pid"));
   }
-  EXPECT_TRUE(processes.running(kept));
-  processes.signal(kept, ChildSignal::Kill);
-  for (int tries = 0; tries < 500 && processes.running(kept); ++tries)
-    processes.wait(milliseconds(20));
-  EXPECT_FALSE(processes.running(kept));
+  EXPECT_NE(::kill(left, 0), 0) << "not even a zombie is left";
 }
 
 // A child found ended by running() is gone: no wait tells of it again (as
@@ -420,20 +431,78 @@ TEST(PosixProcesses, AChildFoundEndedIsNoLongerTold) {
   EXPECT_EQ(ends[other].code, 3);
 }
 
-// A wait ends when a file of a watched directory changes, not when its
-// limit or a child's end comes.
+// Counts the waits of a tenth of a second each that come in a third of
+// one: three where the wait waits for news, many more where something left
+// unread wakes each at once.
+int WaitsInAThirdOfASecond(PosixProcesses& processes) {
+  int waits = 0;
+  const auto end = std::chrono::steady_clock::now() + milliseconds(300);
+  for (; std::chrono::steady_clock::now() < end; ++waits) processes.wait(milliseconds(100));
+  return waits;
+}
+
+// A wait ends when a file of any watched directory changes, not when its
+// limit or a child's end comes, and the next one waits for news again; so
+// too when kaven has no standard input (the watch then takes its place).
+// Outside a scope no directory is watched, and the scope leaves nothing
+// open.
 TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
-  test::TempDir dir;
-  PosixProcesses processes;
-  ChildScope scope(processes);
-  ASSERT_TRUE(processes.watchDirectory(dir.path().string()));
-  const std::string made = (dir.path() / "E0.TXT").string();
-  ASSERT_GE(processes.start(Shell("sleep 0.1; echo 0 > '" + made + "'; exec sleep 60")), 0);
-  ChildEvents events;
-  for (int tries = 0; tries < 100 && !std::filesystem::exists(made); ++tries)
-    events = processes.wait(milliseconds(60000));
-  EXPECT_TRUE(std::filesystem::exists(made));
-  EXPECT_TRUE(events.ended.empty());
+  for (const bool inputClosed : {false, true}) {
+    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
+    test::TempDir dir;
+    dir.write("one/keep", "");
+    dir.write("two/keep", "");
+    const int result = test::InOwnProcessGroup([&] {
+      PosixProcesses processes;
+      if (processes.watchDirectory((dir.path() / "one").string())) return 10;
+      const int before = test::OpenDescriptors();
+      {
+        ChildScope scope(processes);
+        if (inputClosed) ::close(0);
+        if (!processes.watchDirectory((dir.path() / "one").string()) ||
+            !processes.watchDirectory((dir.path() / "two").string()))
+          return 11;
+        const std::filesystem::path made = dir.path() / "one" / "E0.TXT";
+        const std::string script = "cd one; sleep 0.1; echo 0 > e.tmp; mv e.tmp E0.TXT; exec sleep 20";
+        if (processes.start(PipedIn(dir, script)) < 0) return 12;
+        ChildEvents events;
+        for (int tries = 0; tries < 100 && !std::filesystem::exists(made); ++tries)
+          events = processes.wait(milliseconds(60000));
+        if (!std::filesystem::exists(made) || !events.ended.empty()) return 13;
+        processes.wait(milliseconds(0));
+        if (WaitsInAThirdOfASecond(processes) > 10) return 14;
+      }
+      const int after = test::OpenDescriptors() + (inputClosed ? 1 : 0);
+      return after == before ? 0 : 15;
+    });
+    EXPECT_EQ(result, 0);
+  }
+}
+
+// Once an interrupt was told, the next wait waits for news again, also when
+// kaven has no standard input (the signals' pipe then takes its place); the
+// scope leaves nothing open.
+TEST(PosixProcesses, AWaitAfterAnInterruptWaitsForNews) {
+  for (const bool inputClosed : {false, true}) {
+    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
+    const int result = test::InOwnProcessGroup([&] {
+      if (inputClosed) ::close(0);
+      const int before = test::OpenDescriptors();
+      {
+        PosixProcesses processes;
+        ChildScope scope(processes);
+        if (processes.start(Shell("exec sleep 60")) < 0) return 10;
+        test::SendFromOutside(SIGINT);
+        bool interrupted = false;
+        for (int waits = 0; waits < 100 && !interrupted; ++waits)
+          interrupted = processes.wait(milliseconds(100)).interrupted;
+        if (!interrupted) return 11;
+        if (WaitsInAThirdOfASecond(processes) > 10) return 12;
+      }
+      return test::OpenDescriptors() == before ? 0 : 13;
+    });
+    EXPECT_EQ(result, 0);
+  }
 }
 
 }  // namespace
