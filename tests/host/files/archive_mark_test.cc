@@ -189,6 +189,19 @@ TEST_F(ArchiveMarkTest, EachWritingRecordsTheChangeTimeTheOneBeforeLeft) {
       });
 }
 
+// A writing that leaves the change time as it recorded it holds (a clock
+// whose ticks are coarser than a writing): it is not written again.
+TEST_F(ArchiveMarkTest, AWritingThatLeavesTheChangeTimeAsRecordedIsTheLast) {
+  int writings = 0;
+  MarkCalls calls = KernelMarkCalls();
+  calls.write = [&writings](const char*, const char*, std::size_t) {
+    ++writings;
+    return 0;
+  };
+  ASSERT_EQ(ChangeArchiveBit(path, stamp(), false, calls), DosStatus{});
+  EXPECT_EQ(writings, 1);
+}
+
 // A read-only file is lent the write bit for the mark: a signal that would
 // end kaven then waits until the file has its mode back.
 const char* g_signalledPath = nullptr;
@@ -230,21 +243,25 @@ TEST_F(ArchiveMarkTest, ASignalWaitsUntilAReadOnlyFileHasItsModeBack) {
 
 // Where the kernel has no getxattrat (or a filter refuses it), the mark is
 // read through the path; a file without a mark, or a file system without
-// extended attributes, answers for itself.
+// extended attributes, answers for itself, as does an empty mark, whatever
+// an earlier call left in errno.
 TEST_F(ArchiveMarkTest, WithoutGetxattratTheMarkIsReadThroughThePath) {
   clear();
   const int directoryFd = open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directoryFd, 0);
   struct Case {
-    int error;  // what getxattrat answers
+    ssize_t length;  // what getxattrat answers
+    int error;       // and errno after it
     bool set;
   };
   test::ForEachRow<Case>(
-      {{ENOSYS, false}, {EPERM, false}, {ENODATA, true}, {ENOTSUP, true}}, [&](const Case& c) {
+      {{-1, ENOSYS, false}, {-1, EPERM, false}, {-1, ENODATA, true}, {-1, ENOTSUP, true},
+       {0, ENOSYS, true}, {0, EPERM, true}},
+      [&](const Case& c) {
         MarkCalls calls = KernelMarkCalls();
         calls.readAt = [&c](int, const char*, char*, std::size_t) -> ssize_t {
           errno = c.error;
-          return -1;
+          return c.length;
         };
         EXPECT_EQ(ArchiveBitSetAt(directoryFd, dir.path().string(), "prog.bas", stamp(), calls),
                   c.set)
