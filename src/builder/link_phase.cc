@@ -28,7 +28,6 @@ constexpr int kRetryTicks = 4;
 // linker must not read it.
 int WriteLines(Dos& dos, int handle, const std::vector<std::string>& lines) {
   int first = 0;
-  NoteError(dos, first);
   for (const std::string& line : lines) {
     WriteString(dos, handle, line + std::string(kLineEnd));
     NoteError(dos, first);
@@ -54,7 +53,6 @@ int ResponseFileGuard::create(App& app, BuildReport& report) {
 }
 
 int ResponseFileGuard::write(App& app, const BuildState& build, BuildReport& report) {
-  remove();
   const int handle = create(app, report);
   const int error = WriteLines(dos_, handle, ResponseFileLines(app.project, build.modules));
   keepFile_ = error != 0;
@@ -62,7 +60,6 @@ int ResponseFileGuard::write(App& app, const BuildState& build, BuildReport& rep
 }
 
 void ResponseFileGuard::hold(App& app, BuildReport& report) {
-  remove();
   if (const int handle = create(app, report); handle >= 0) CloseFile(dos_, handle);
 }
 

@@ -15,7 +15,8 @@ namespace kaven {
 // directory away from it, and deleted with its lock when the guard goes,
 // however the build ends (a failed compile, a stopped run, a signal).  Its
 // lock is the directory's: a build that compiles holds it while it decides
-// what to compile and while its compilers run.
+// what to compile and while its compilers run.  A guard is written or held
+// once.
 class ResponseFileGuard {
  public:
   explicit ResponseFileGuard(Dos& dos) : dos_(dos) {}
