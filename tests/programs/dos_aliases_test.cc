@@ -154,12 +154,7 @@ TEST(DosAlias, ProgramsInAliasedDirectories) {
 TEST(DosAlias, ADirectoryAtTheGreatestDosLengthNeedsNoAlias) {
   test::ShortDir dir;
   dir.write("work/x", "");
-  std::string longest = dir.path().string();
-  while (dir.dos().size() + (longest.size() - dir.path().string().size()) + 9 <= kDosDirectoryMax)
-    longest += "/AAAAAAAA";
-  longest += "/" + std::string(kDosDirectoryMax - dir.dos().size() -
-                                   (longest.size() - dir.path().string().size()) - 1,
-                               'B');
+  const std::string longest = dir.deepest(kDosDirectoryMax);
   std::filesystem::create_directories(longest + "/C");
   host::PosixHostFiles files;
   host::PosixFileSystem dos;

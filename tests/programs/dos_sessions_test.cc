@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "host/files/posix_file_system.h"
 #include "host/files/posix_host_files.h"
 #include "programs/child_ends.h"
+#include "programs/dos_naming.h"
+#include "programs/dos_run.h"
 #include "programs/host_runner.h"
 #include "support/faulty_host_files.h"
 #include "support/heard_run.h"
@@ -83,6 +86,16 @@ struct DosSessionsTest : ::testing::Test {
                         });
   }
 };
+
+// A list of nothing starts no session, makes no directory and tells
+// nothing.
+TEST_F(DosSessionsTest, AnEmptyListStartsNoSession) {
+  RunDosList({processes, files, dos}, {}, {}, heard,
+             {.dosbox = processes.dosbox, .tempRoot = dir.path().string()});
+  EXPECT_TRUE(heard.events.empty());
+  EXPECT_TRUE(processes.log.empty()) << ::testing::PrintToString(processes.log);
+  EXPECT_TRUE(privateDirectoryGone());
+}
 
 // Session 1 ends B before session 0 ends its slow A: the observer hears of
 // every command in list order all the same; and the link, in session 0,
@@ -407,6 +420,21 @@ TEST_F(DosSessionsTest, DotDotFromAnAliasedDirectory) {
   EXPECT_EQ(reached, (std::vector<std::string>{away, "", away, "",
                                                "DOS cannot name \"LONGDIRECTORY\" in "
                                                "..\\LONGDIRECTORY\\X.LIB"}));
+}
+
+// From a current directory DOS names in as many characters as it takes,
+// and so without an alias, ".." in a tail is handed over as written.
+TEST_F(DosSessionsTest, DotDotFromTheLongestDirectoryIsHandedAsWritten) {
+  const std::string longest = dir.deepest(kDosDirectoryMax);
+  std::ofstream(std::filesystem::path(longest).parent_path() / "A.BAS") << "";
+  const std::vector<Command> compile = {{dir / "TOOLS/BC.EXE", WordsOfText("..\\A.BAS;")}};
+  {
+    const test::ChangeDir here(longest);
+    runnerOn(processes, files).runList(compile, {}, heard);
+  }
+  EXPECT_EQ(heard.events, Events({"start 0", "end 0 0"})) << heard.text[0];
+  EXPECT_TRUE(logged("s0 start " + dir.dos() + "\\TOOLS\\BC.EXE ..\\A.BAS;"))
+      << ::testing::PrintToString(processes.log);
 }
 
 // A command's tail is checked as DOS gets it, after aliasing: a relative

@@ -42,6 +42,16 @@ class ShortDir {
     return file.string();
   }
   void mkdir(std::string_view name) const { std::filesystem::create_directories(path_ / name); }
+  // Makes a directory in this one whose DOS name has dosLength characters,
+  // through directories of eight; its path.
+  std::string deepest(std::size_t dosLength) const {
+    std::string deep = path_.string();
+    const auto length = [&] { return dos().size() + deep.size() - path_.string().size(); };
+    while (length() + 9 <= dosLength) deep += "/AAAAAAAA";
+    deep += "/" + std::string(dosLength - length() - 1, 'B');
+    std::filesystem::create_directories(deep);
+    return deep;
+  }
 
  private:
   std::filesystem::path path_;
