@@ -72,15 +72,13 @@ void KillAndWait(pid_t pid, bool ownGroup) {
 
 }  // namespace
 
+// Every child still here is ended, in a scope or kept past one.
 PosixProcesses::~PosixProcesses() {
-  if (depth_ > 0) {
-    depth_ = 1;
-    endChildren();
-  }
   for (Child& child : children_) {
     KillAndWait(child.pid, child.ownGroup);
     release(child);
   }
+  stopWatchingFiles();
 }
 
 void PosixProcesses::beginChildren() {
@@ -174,8 +172,9 @@ void PosixProcesses::takeOutput(Child& child, ChildEvents& events) {
   while (child.output >= 0) {
     const ssize_t n = ::read(child.output, buffer, sizeof buffer);
     if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
-    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) Close(child.output);
-    else if (errno == EAGAIN) break;
+    else if (n < 0 && errno == EAGAIN) break;
+    // Its end, or a failure that will not pass.
+    else if (n == 0 || errno != EINTR) Close(child.output);
   }
   if (!got.empty()) events.output.push_back({child.id, std::move(got)});
 }
@@ -197,15 +196,15 @@ ChildEvents PosixProcesses::wait(std::chrono::milliseconds limit) {
   ChildEvents events;
   for (std::size_t k = 0; k < children_.size();) {
     Child& child = children_[k];
-    takeOutput(child, events);
+    // Once it has ended, all it wrote is in the pipe: a program it left
+    // behind may hold the pipe open, and is not waited for.
     ChildEnd end;
-    if (!Ended(child.pid, end)) {
+    const bool ended = Ended(child.pid, end);
+    takeOutput(child, events);
+    if (!ended) {
       ++k;
       continue;
     }
-    // What it wrote last is in the pipe still; a program it left behind
-    // may hold the pipe open, and is not waited for.
-    takeOutput(child, events);
     release(child);
     events.ended.push_back({child.id, end});
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(k));

@@ -164,29 +164,39 @@ TEST(ChildStart, AChildGivenNoInputReadsNothingOfKavens) {
 }
 
 // A program that cannot be started is told as such, and leaves no child
-// behind, not even one waiting to be waited for.
+// behind, not even one waiting to be waited for, and no pipe open; nor does
+// one whose output file cannot be made, or whose name holds a NUL (which
+// would end the name early).
 TEST(ChildStart, AProgramThatCannotStartLeavesNoChild) {
   test::TempDir dir;
   dir.write("text", "no program\n");
   struct Case {
     const char* name;
-    std::string path, directory;
+    std::string path, directory, outputFile;
   };
+  const std::string missing = (dir.path() / "missing").string();
   test::ForEachRow<Case>(
       {
-          {"no such program", (dir.path() / "missing").string(), ""},
-          {"a file that is no program", (dir.path() / "text").string(), ""},
-          {"no such directory", "/bin/sh", (dir.path() / "missing").string()},
+          {"no such program", missing, "", ""},
+          {"a file that is no program", (dir.path() / "text").string(), "", ""},
+          {"no such directory", "/bin/sh", missing, ""},
+          {"no program named", "", "", ""},
+          {"a NUL in its name", std::string("/bin/sh\0", 8) + missing, "", ""},
+          {"an output file that cannot be made", "/bin/sh", "", missing + "/out"},
       },
       [](const Case& c) {
         const int result = test::InOwnProcessGroup([&] {
           PosixProcesses processes;
           ChildScope scope(processes);
+          const int before = test::OpenDescriptors();
           ChildStart child{c.path, {"-c", "exit 0"}};
           child.directory = c.directory;
+          child.output = c.outputFile.empty() ? ChildOutput::Pipe : ChildOutput::File;
+          child.outputFile = c.outputFile;
           if (processes.start(child) != -1) return 10;
           int status = 0;
-          return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD ? 0 : 11;
+          if (::waitpid(-1, &status, WNOHANG) >= 0 || errno != ECHILD) return 11;
+          return test::OpenDescriptors() == before ? 0 : 12;
         });
         EXPECT_EQ(result, 0);
       });

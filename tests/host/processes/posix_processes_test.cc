@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,11 +33,17 @@ using std::chrono::milliseconds;
 
 ChildStart Shell(const std::string& script) { return {"/bin/sh", {"-c", script}}; }
 
-// The script in the directory, its output into a pipe.
-ChildStart PipedIn(const test::TempDir& dir, const std::string& script) {
+// The script, its output into a pipe.
+ChildStart Piped(const std::string& script) {
   ChildStart child = Shell(script);
-  child.directory = dir.path().string();
   child.output = ChildOutput::Pipe;
+  return child;
+}
+
+// The same in the directory.
+ChildStart PipedIn(const test::TempDir& dir, const std::string& script) {
+  ChildStart child = Piped(script);
+  child.directory = dir.path().string();
   return child;
 }
 
@@ -94,36 +102,90 @@ void AwaitFile(const test::TempDir& dir, const std::string& name) {
     std::this_thread::sleep_for(milliseconds(10));
 }
 
+// How many waits of 300 ms each come in 300 ms: one where a wait waits for
+// news (two, should one come meanwhile); more where something left unread
+// ends each at once, or a wait looks again before its limit.  Without
+// process descriptors (an old kernel) a wait looks again every 100 ms.
+int WaitsOf300Ms(PosixProcesses& processes) {
+  int waits = 0;
+  const auto end = std::chrono::steady_clock::now() + milliseconds(300);
+  for (; std::chrono::steady_clock::now() < end; ++waits) processes.wait(milliseconds(300));
+  return waits;
+}
+
+int MostWaitsOf300Ms() {
+  const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+  if (pidFd < 0) return 4;
+  ::close(pidFd);
+  return 2;
+}
+
 // A child that has written and waits does not hold up the wait, which
 // tells of another's end meanwhile: its pipe is read as far as it goes, and
-// the rest comes later.  Nothing stays open afterwards.
+// the rest comes later; so too where the pipe is kaven's descriptor 0 (its
+// standard input closed).  Nothing stays open afterwards.
 TEST(PosixProcesses, AWaitingChildsPipeHoldsUpNoWait) {
-  test::TempDir dir;
-  const int before = test::OpenDescriptors();
-  {
-    PosixProcesses processes;
-    ChildScope scope(processes);
-    const int first = processes.start(PipedIn(dir,
-                                              "echo a; n=0; while [ ! -e go ] && [ $n -lt 500 ]; "
-                                              "do n=$((n+1)); sleep 0.02; done; echo b"));
-    const int second = processes.start(PipedIn(dir, "exit 3"));
-    ASSERT_GE(first, 0);
-    ASSERT_GE(second, 0);
-    std::map<int, ChildEnd> ends;
-    std::map<int, std::string> output;
-    for (int waits = 0; waits < 100 && (!ends.contains(second) || output[first].empty()); ++waits) {
-      const ChildEvents events = processes.wait(milliseconds(100));
-      for (const auto& piece : events.output) output[piece.child] += piece.bytes;
-      for (const auto& ended : events.ended) ends[ended.child] = ended.end;
-    }
-    EXPECT_FALSE(ends.contains(first)) << "the waiting child ended first";
-    EXPECT_EQ(output[first], "a\n");
-    dir.write("go", "");
-    for (const auto& [child, text] : WaitForAll(processes, 2, ends)) output[child] += text;
-    EXPECT_EQ(output[first], "a\nb\n");
-    EXPECT_EQ(ends[second].code, 3);
+  for (const bool inputClosed : {false, true}) {
+    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
+    test::TempDir dir;
+    const int result = test::InOwnProcessGroup([&] {
+      const int before = test::OpenDescriptors();
+      {
+        PosixProcesses processes;
+        ChildScope scope(processes);
+        if (inputClosed) ::close(0);
+        const int first = processes.start(
+            PipedIn(dir,
+                    "echo a; n=0; while [ ! -e go ] && [ $n -lt 500 ]; "
+                    "do n=$((n+1)); sleep 0.02; done; echo b"));
+        const int second = processes.start(PipedIn(dir, "exit 3"));
+        if (first < 0 || second < 0) return 10;
+        std::map<int, ChildEnd> ends;
+        std::map<int, std::string> output;
+        for (int waits = 0; waits < 100 && (!ends.contains(second) || output[first].empty());
+             ++waits) {
+          const ChildEvents events = processes.wait(milliseconds(100));
+          for (const auto& piece : events.output) output[piece.child] += piece.bytes;
+          for (const auto& ended : events.ended) ends[ended.child] = ended.end;
+        }
+        if (ends.contains(first)) return 11;  // the waiting child ended first
+        if (output[first] != "a\n") return 12;
+        dir.write("go", "");
+        for (const auto& [child, text] : WaitForAll(processes, 2, ends)) output[child] += text;
+        if (output[first] != "a\nb\n" || ends[second].code != 3) return 13;
+      }
+      return test::OpenDescriptors() + (inputClosed ? 1 : 0) == before ? 0 : 14;
+    });
+    EXPECT_EQ(result, 0);
   }
-  EXPECT_EQ(test::OpenDescriptors(), before);
+}
+
+// A wait ends when a child writes, not when its limit or the child's end
+// comes.
+TEST(PosixProcesses, AWaitEndsWhenAChildWrites) {
+  PosixProcesses processes;
+  ChildScope scope(processes);
+  ASSERT_GE(processes.start(Piped("sleep 0.1; echo a; exec sleep 20")), 0);
+  ChildEvents events;
+  for (int tries = 0; tries < 3 && events.output.empty(); ++tries)
+    events = processes.wait(milliseconds(60000));
+  ASSERT_EQ(events.output.size(), 1u);
+  EXPECT_EQ(events.output[0].bytes, "a\n");
+  EXPECT_TRUE(events.ended.empty());
+}
+
+// A child that closes its output and runs on leaves no pipe to wake the
+// waits: they wait for news.
+TEST(PosixProcesses, AChildThatClosedItsOutputWakesNoWait) {
+  PosixProcesses processes;
+  ChildScope scope(processes);
+  ASSERT_GE(processes.start(Piped("echo a; exec >&- 2>&- sleep 20")), 0);
+  std::string output;
+  for (int waits = 0; waits < 100 && output.empty(); ++waits)
+    for (const auto& piece : processes.wait(milliseconds(100)).output) output += piece.bytes;
+  EXPECT_EQ(output, "a\n");
+  processes.wait(milliseconds(0));  // the pipe's end, should it come after its last bytes
+  EXPECT_LE(WaitsOf300Ms(processes), MostWaitsOf300Ms());
 }
 
 // A child that left a program behind holding its pipe is told as ended, its
@@ -332,31 +394,36 @@ TEST(PosixProcesses, AnInterruptSentToKavenIsPassedOnToTheChild) {
 }
 
 // The terminal's interrupt key reaches kaven's whole foreground group, and
-// so the child in it: kaven passes that one on to no one, and the child has
-// it once.
-TEST(PosixProcesses, TheTerminalsInterruptReachesAChildInKavensGroupOnce) {
-  test::TempDir dir;
-  const int result = test::OnATerminalOfItsOwn([&dir](int keys) {
-    PosixProcesses processes;
-    ChildScope scope(processes);
-    ChildStart child = Shell(
-        "trap 'n=$((n+1)); echo $n > c.tmp; mv c.tmp count' INT; n=0; : > ready; "
-        "while [ ! -e stop ]; do sleep 0.02; done; exit $n");
-    child.directory = dir.path().string();
-    const int id = processes.start(child);
-    AwaitFile(dir, "ready");
-    if (id < 0 || ::write(keys, "\x03", 1) != 1) return 101;
-    bool interrupted = false;
-    for (int waits = 0; waits < 100 && !interrupted; ++waits)
-      interrupted = processes.wait(milliseconds(100)).interrupted;
-    AwaitFile(dir, "count");
-    processes.passInterrupt(id);
-    dir.write("stop", "");
-    std::map<int, ChildEnd> ends;
-    WaitForAll(processes, 1, ends);
-    return interrupted ? ends[id].code : 102;
-  });
-  EXPECT_EQ(result, 1) << "the interrupts the child had";
+// so a child in it: kaven passes that one on to no one.  A child in a group
+// of its own is out of the key's reach: kaven passes it on.  Either way the
+// child has it once.
+TEST(PosixProcesses, TheTerminalsInterruptReachesAChildOnce) {
+  for (const ChildGroup group : {ChildGroup::TerminalRules, ChildGroup::OwnGroup}) {
+    SCOPED_TRACE(group == ChildGroup::OwnGroup ? "own group" : "kaven's group");
+    test::TempDir dir;
+    const int result = test::OnATerminalOfItsOwn([&dir, group](int keys) {
+      PosixProcesses processes;
+      ChildScope scope(processes);
+      ChildStart child = Shell(
+          "trap 'n=$((n+1)); echo $n > c.tmp; mv c.tmp count' INT; n=0; : > ready; "
+          "while [ ! -e stop ]; do sleep 0.02; done; exit $n");
+      child.directory = dir.path().string();
+      child.group = group;
+      const int id = processes.start(child);
+      AwaitFile(dir, "ready");
+      if (id < 0 || ::write(keys, "\x03", 1) != 1) return 101;
+      bool interrupted = false;
+      for (int waits = 0; waits < 100 && !interrupted; ++waits)
+        interrupted = processes.wait(milliseconds(100)).interrupted;
+      processes.passInterrupt(id);
+      AwaitFile(dir, "count");
+      dir.write("stop", "");
+      std::map<int, ChildEnd> ends;
+      WaitForAll(processes, 1, ends);
+      return interrupted ? ends[id].code : 102;
+    });
+    EXPECT_EQ(result, 1) << "the interrupts the child had";
+  }
 }
 
 // A child told to end with kaven ends when kaven is gone without passing
@@ -413,16 +480,22 @@ TEST(PosixProcesses, AKeptChildOutlivesItsScopeButNotTheProcesses) {
 }
 
 // A child found ended by running() is gone: no wait tells of it again (as
-// ended by a signal, its status long taken), and no signal goes to its
-// number, which the system may have given to another process meanwhile.
+// ended by a signal, its status long taken), its pipe is closed, and no
+// signal goes to its number, which the system may have given to another
+// process meanwhile.
 TEST(PosixProcesses, AChildFoundEndedIsNoLongerTold) {
+  test::TempDir dir;
   PosixProcesses processes;
   ChildScope scope(processes);
-  const int child = processes.start(Shell("exit 0"));
+  const int before = test::OpenDescriptors();
+  const int child = processes.start(PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid"));
   ASSERT_GE(child, 0);
-  for (int tries = 0; tries < 500 && processes.running(child); ++tries)
-    std::this_thread::sleep_for(milliseconds(10));
-  ASSERT_FALSE(processes.running(child));
+  AwaitFile(dir, "pid");
+  ASSERT_TRUE(test::EndsSoon(std::stoi(dir.read("pid"))));
+  EXPECT_FALSE(processes.running(child));
+  EXPECT_EQ(test::OpenDescriptors(), before);
+  processes.passInterrupt(child);
+  processes.signal(child, ChildSignal::Kill);
   const int other = processes.start(Shell("exit 3"));
   std::map<int, ChildEnd> ends;
   WaitForAll(processes, 1, ends);
@@ -431,14 +504,83 @@ TEST(PosixProcesses, AChildFoundEndedIsNoLongerTold) {
   EXPECT_EQ(ends[other].code, 3);
 }
 
-// Counts the waits of a tenth of a second each that come in a third of
-// one: three where the wait waits for news, many more where something left
-// unread wakes each at once.
-int WaitsInAThirdOfASecond(PosixProcesses& processes) {
-  int waits = 0;
-  const auto end = std::chrono::steady_clock::now() + milliseconds(300);
-  for (; std::chrono::steady_clock::now() < end; ++waits) processes.wait(milliseconds(100));
-  return waits;
+// kaven started with SIGCHLD ignored (its parent's choice) keeps that
+// outside a scope, where the system then takes the ends of children: a
+// child started there is told ended all the same (how, nobody knows), and
+// one still running ends with the processes.
+TEST(PosixProcesses, OutsideAScopeWithSigchldIgnoredEndsAreStillTold) {
+  const int result = test::InOwnProcessGroup([] {
+    ::signal(SIGCHLD, SIG_IGN);
+    {
+      PosixProcesses processes;
+      const int gone = processes.start(Shell("exit 3"));
+      if (gone < 0) return 10;
+      bool told = false;
+      for (int waits = 0; waits < 100 && !told; ++waits)
+        for (const auto& ended : processes.wait(milliseconds(100)).ended)
+          told = told || ended.child == gone;
+      if (!told) return 11;
+      if (processes.start(Shell("exec sleep 60")) < 0) return 12;
+    }
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// Processes that go while a scope is still open (an exception on its way)
+// end every child and leave nothing open, and kaven's signal actions are
+// its own again.
+TEST(PosixProcesses, ProcessesThatGoInAScopeLeaveNothingBehind) {
+  test::TempDir dir;
+  const int result = test::InOwnProcessGroup([&dir] {
+    const int before = test::OpenDescriptors();
+    pid_t left = 0;
+    {
+      PosixProcesses processes;
+      processes.beginChildren();
+      if (!processes.watchDirectory(dir.path().string())) return 10;
+      if (processes.start(PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid; exec sleep 60")) < 0)
+        return 11;
+      AwaitFile(dir, "pid");
+      left = std::stoi(dir.read("pid"));
+    }
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    if (now.sa_handler != SIG_DFL) return 12;
+    if (::kill(left, 0) == 0) return 13;
+    return test::OpenDescriptors() == before ? 0 : 14;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// Where children go is looked up for each scope, and for each child
+// started outside one: kaven out of every terminal's foreground gives each
+// a group of its own; leading a group of its own since, it keeps them in it.
+TEST(PosixProcesses, WhereChildrenGoIsLookedUpForEachScope) {
+  test::TempDir dir;
+  const pid_t kaven = ::fork();
+  if (kaven == 0) {
+    const int none = ::open("/dev/null", O_RDWR);
+    for (int stream = 0; stream <= 2; ++stream) ::dup2(none, stream);
+    PosixProcesses processes;
+    const auto childsGroup = [&](bool inScope) {
+      std::optional<ChildScope> scope;
+      if (inScope) scope.emplace(processes);
+      ChildStart child = Shell("cut -d' ' -f5 /proc/$$/stat > group; echo $$ > pid");
+      child.directory = dir.path().string();
+      std::map<int, ChildEnd> ends;
+      if (processes.start(child) >= 0) WaitForAll(processes, 1, ends);
+      const bool own = dir.read("group") == dir.read("pid");
+      const bool kavens = std::stoi(dir.read("group")) == ::getpgrp();
+      return own ? 1 : kavens ? 2 : 3;
+    };
+    const int first = childsGroup(true);
+    ::setpgid(0, 0);
+    const int outside = childsGroup(false);
+    const int second = childsGroup(true);
+    ::_exit(first * 100 + outside * 10 + second);
+  }
+  EXPECT_EQ(test::EndOfProcess(kaven), 122) << "its own group, then kaven's, outside a scope and in one";
 }
 
 // A wait ends when a file of any watched directory changes, not when its
@@ -470,7 +612,7 @@ TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
           events = processes.wait(milliseconds(60000));
         if (!std::filesystem::exists(made) || !events.ended.empty()) return 13;
         processes.wait(milliseconds(0));
-        if (WaitsInAThirdOfASecond(processes) > 10) return 14;
+        if (WaitsOf300Ms(processes) > MostWaitsOf300Ms()) return 14;
       }
       const int after = test::OpenDescriptors() + (inputClosed ? 1 : 0);
       return after == before ? 0 : 15;
@@ -479,7 +621,8 @@ TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
   }
 }
 
-// Once an interrupt was told, the next wait waits for news again, also when
+// An interrupt that came before the wait ends it at once; once told, the
+// next wait waits for news again, also when
 // kaven has no standard input (the signals' pipe then takes its place); the
 // scope leaves nothing open.
 TEST(PosixProcesses, AWaitAfterAnInterruptWaitsForNews) {
@@ -491,13 +634,11 @@ TEST(PosixProcesses, AWaitAfterAnInterruptWaitsForNews) {
       {
         PosixProcesses processes;
         ChildScope scope(processes);
-        if (processes.start(Shell("exec sleep 60")) < 0) return 10;
+        if (processes.start(Shell("exec sleep 20")) < 0) return 10;
         test::SendFromOutside(SIGINT);
-        bool interrupted = false;
-        for (int waits = 0; waits < 100 && !interrupted; ++waits)
-          interrupted = processes.wait(milliseconds(100)).interrupted;
-        if (!interrupted) return 11;
-        if (WaitsInAThirdOfASecond(processes) > 10) return 12;
+        const ChildEvents events = processes.wait(milliseconds(60000));
+        if (!events.interrupted || !events.ended.empty()) return 11;
+        if (WaitsOf300Ms(processes) > MostWaitsOf300Ms()) return 12;
       }
       return test::OpenDescriptors() == before ? 0 : 13;
     });
