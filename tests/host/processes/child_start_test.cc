@@ -135,6 +135,26 @@ TEST(ChildStart, AChildStartsWithEverySignalAtItsDefault) {
   EXPECT_EQ(dir.read("out"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
+// Starting a child leaves kaven's own signal mask as it was: what it had
+// blocked stays blocked, and nothing else is.
+TEST(ChildStart, KavensSignalMaskIsItsOwnAfterAStart) {
+  test::TempDir dir;
+  const int result = test::InOwnProcessGroup([&dir] {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGUSR2);
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+    if (RunToEnd(Script(dir, "exit 0")) != 0) return 10;
+    sigset_t now;
+    ::sigprocmask(SIG_BLOCK, nullptr, &now);
+    if (!sigismember(&now, SIGUSR2)) return 11;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1})
+      if (sigismember(&now, sig)) return 12;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+}
+
 // A child given no input reads nothing of what reaches kaven's; another
 // reads it, as kaven would.  Nothing stays open.
 TEST(ChildStart, AChildGivenNoInputReadsNothingOfKavens) {
