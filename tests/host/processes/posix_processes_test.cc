@@ -188,6 +188,19 @@ TEST(PosixProcesses, AChildThatClosedItsOutputWakesNoWait) {
   EXPECT_LE(WaitsOf300Ms(processes), MostWaitsOf300Ms());
 }
 
+// A child's end is watched also where kaven's standard input was (closed
+// since): the waits wait for news.
+TEST(PosixProcesses, AChildsEndIsWatchedInThePlaceOfStandardInput) {
+  const int result = test::InOwnProcessGroup([] {
+    PosixProcesses processes;
+    ChildScope scope(processes);
+    ::close(0);
+    if (processes.start(Shell("exec sleep 20")) < 0) return 10;
+    return WaitsOf300Ms(processes) <= MostWaitsOf300Ms() ? 0 : 11;
+  });
+  EXPECT_EQ(result, 0);
+}
+
 // A child that left a program behind holding its pipe is told as ended, its
 // output with it, while the program goes on; and its pipe is closed all the
 // same.
@@ -415,6 +428,9 @@ TEST(PosixProcesses, TheTerminalsInterruptReachesAChildOnce) {
       bool interrupted = false;
       for (int waits = 0; waits < 100 && !interrupted; ++waits)
         interrupted = processes.wait(milliseconds(100)).interrupted;
+      // The key's own, in kaven's group, is taken before kaven passes one on:
+      // two so close would be one.
+      if (group == ChildGroup::TerminalRules) AwaitFile(dir, "count");
       processes.passInterrupt(id);
       AwaitFile(dir, "count");
       dir.write("stop", "");
