@@ -58,9 +58,7 @@ struct Descriptors {
 // A descriptor where a standard one goes (kaven started without that one)
 // is copied above them: else the input could take the output's place, and
 // a descriptor made its own standard one would keep its close-on-exec.
-int OutOfTheWay(int fd) {
-  return fd >= 0 && fd <= 2 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : fd;
-}
+int OutOfTheWay(int fd) { return fd >= 0 && fd <= 2 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : fd; }
 
 // In the child: the group, the parent's death, default signal actions and
 // an empty mask, the descriptors, the directory, the program.

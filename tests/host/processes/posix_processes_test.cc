@@ -102,6 +102,26 @@ void AwaitFile(const test::TempDir& dir, const std::string& name) {
     std::this_thread::sleep_for(milliseconds(10));
 }
 
+// A script that first says its pid (see SaidPid), then goes on with rest.
+std::string SayingItsPid(const std::string& rest) {
+  return "echo $$ > p.tmp; mv p.tmp pid; " + rest;
+}
+
+// Waits until such a script has said its pid; the pid.
+pid_t SaidPid(const test::TempDir& dir) {
+  AwaitFile(dir, "pid");
+  return std::stoi(dir.read("pid"));
+}
+
+// Runs body in a process of its own, with kaven's standard input open and
+// then with it for the body to close; each time body answers 0.
+void ForEachStandardInput(const std::function<int(bool inputClosed)>& body) {
+  for (const bool inputClosed : {false, true}) {
+    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
+    EXPECT_EQ(test::InOwnProcessGroup([&] { return body(inputClosed); }), 0);
+  }
+}
+
 // How many waits of 300 ms each come in 300 ms: one where a wait waits for
 // news (two, should one come meanwhile); more where something left unread
 // ends each at once, or a wait looks again before its limit.  Without
@@ -125,39 +145,34 @@ int MostWaitsOf300Ms() {
 // the rest comes later; so too where the pipe is kaven's descriptor 0 (its
 // standard input closed).  Nothing stays open afterwards.
 TEST(PosixProcesses, AWaitingChildsPipeHoldsUpNoWait) {
-  for (const bool inputClosed : {false, true}) {
-    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
+  ForEachStandardInput([](bool inputClosed) {
     test::TempDir dir;
-    const int result = test::InOwnProcessGroup([&] {
-      const int before = test::OpenDescriptors();
-      {
-        PosixProcesses processes;
-        ChildScope scope(processes);
-        if (inputClosed) ::close(0);
-        const int first = processes.start(
-            PipedIn(dir,
-                    "echo a; n=0; while [ ! -e go ] && [ $n -lt 500 ]; "
-                    "do n=$((n+1)); sleep 0.02; done; echo b"));
-        const int second = processes.start(PipedIn(dir, "exit 3"));
-        if (first < 0 || second < 0) return 10;
-        std::map<int, ChildEnd> ends;
-        std::map<int, std::string> output;
-        for (int waits = 0; waits < 100 && (!ends.contains(second) || output[first].empty());
-             ++waits) {
-          const ChildEvents events = processes.wait(milliseconds(100));
-          for (const auto& piece : events.output) output[piece.child] += piece.bytes;
-          for (const auto& ended : events.ended) ends[ended.child] = ended.end;
-        }
-        if (ends.contains(first)) return 11;  // the waiting child ended first
-        if (output[first] != "a\n") return 12;
-        dir.write("go", "");
-        for (const auto& [child, text] : WaitForAll(processes, 2, ends)) output[child] += text;
-        if (output[first] != "a\nb\n" || ends[second].code != 3) return 13;
+    const int before = test::OpenDescriptors();
+    {
+      PosixProcesses processes;
+      ChildScope scope(processes);
+      if (inputClosed) ::close(0);
+      const int first = processes.start(PipedIn(dir,
+                                                "echo a; n=0; while [ ! -e go ] && [ $n -lt 500 ]; "
+                                                "do n=$((n+1)); sleep 0.02; done; echo b"));
+      const int second = processes.start(PipedIn(dir, "exit 3"));
+      if (first < 0 || second < 0) return 10;
+      std::map<int, ChildEnd> ends;
+      std::map<int, std::string> output;
+      for (int waits = 0; waits < 100 && (!ends.contains(second) || output[first].empty());
+           ++waits) {
+        const ChildEvents events = processes.wait(milliseconds(100));
+        for (const auto& piece : events.output) output[piece.child] += piece.bytes;
+        for (const auto& ended : events.ended) ends[ended.child] = ended.end;
       }
-      return test::OpenDescriptors() + (inputClosed ? 1 : 0) == before ? 0 : 14;
-    });
-    EXPECT_EQ(result, 0);
-  }
+      if (ends.contains(first)) return 11;  // the waiting child ended first
+      if (output[first] != "a\n") return 12;
+      dir.write("go", "");
+      for (const auto& [child, text] : WaitForAll(processes, 2, ends)) output[child] += text;
+      if (output[first] != "a\nb\n" || ends[second].code != 3) return 13;
+    }
+    return test::OpenDescriptors() + (inputClosed ? 1 : 0) == before ? 0 : 14;
+  });
 }
 
 // A wait ends when a child writes, not when its limit or the child's end
@@ -230,12 +245,12 @@ TEST(PosixProcesses, ChildrenLeftRunningAreEndedWithTheirScope) {
   test::TempDir dir;
   const int before = test::OpenDescriptors();
   PosixProcesses processes;
+  pid_t left = 0;
   {
     ChildScope scope(processes);
-    ASSERT_GE(processes.start(PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid; exec sleep 600")), 0);
-    AwaitFile(dir, "pid");
+    ASSERT_GE(processes.start(PipedIn(dir, SayingItsPid("exec sleep 600"))), 0);
+    left = SaidPid(dir);
   }
-  const pid_t left = std::stoi(dir.read("pid"));
   EXPECT_NE(::kill(left, 0), 0) << "not even a zombie is left";
   EXPECT_EQ(test::OpenDescriptors(), before);
   ChildScope scope(processes);
@@ -486,11 +501,10 @@ TEST(PosixProcesses, AKeptChildOutlivesItsScopeButNotTheProcesses) {
     for (int tries = 0; tries < 500 && processes.running(kept); ++tries)
       processes.wait(milliseconds(20));
     EXPECT_FALSE(processes.running(kept));
-    ChildStart another = PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid; exec sleep 60");
+    ChildStart another = PipedIn(dir, SayingItsPid("exec sleep 60"));
     another.kept = true;
     ASSERT_GE(processes.start(another), 0);
-    AwaitFile(dir, "pid");
-    left = std::stoi(dir.read("pid"));
+    left = SaidPid(dir);
   }
   EXPECT_NE(::kill(left, 0), 0) << "not even a zombie is left";
 }
@@ -504,10 +518,9 @@ TEST(PosixProcesses, AChildFoundEndedIsNoLongerTold) {
   PosixProcesses processes;
   ChildScope scope(processes);
   const int before = test::OpenDescriptors();
-  const int child = processes.start(PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid"));
+  const int child = processes.start(PipedIn(dir, SayingItsPid("exit 0")));
   ASSERT_GE(child, 0);
-  AwaitFile(dir, "pid");
-  ASSERT_TRUE(test::EndsSoon(std::stoi(dir.read("pid"))));
+  ASSERT_TRUE(test::EndsSoon(SaidPid(dir)));
   EXPECT_FALSE(processes.running(child));
   EXPECT_EQ(test::OpenDescriptors(), before);
   processes.passInterrupt(child);
@@ -555,10 +568,8 @@ TEST(PosixProcesses, ProcessesThatGoInAScopeLeaveNothingBehind) {
       PosixProcesses processes;
       processes.beginChildren();
       if (!processes.watchDirectory(dir.path().string())) return 10;
-      if (processes.start(PipedIn(dir, "echo $$ > p.tmp; mv p.tmp pid; exec sleep 60")) < 0)
-        return 11;
-      AwaitFile(dir, "pid");
-      left = std::stoi(dir.read("pid"));
+      if (processes.start(PipedIn(dir, SayingItsPid("exec sleep 60"))) < 0) return 11;
+      left = SaidPid(dir);
     }
     struct sigaction now {};
     ::sigaction(SIGTERM, nullptr, &now);
@@ -596,7 +607,8 @@ TEST(PosixProcesses, WhereChildrenGoIsLookedUpForEachScope) {
     const int second = childsGroup(true);
     ::_exit(first * 100 + outside * 10 + second);
   }
-  EXPECT_EQ(test::EndOfProcess(kaven), 122) << "its own group, then kaven's, outside a scope and in one";
+  EXPECT_EQ(test::EndOfProcess(kaven), 122)
+      << "its own group, then kaven's, outside a scope and in one";
 }
 
 // A wait ends when a file of any watched directory changes, not when its
@@ -605,61 +617,52 @@ TEST(PosixProcesses, WhereChildrenGoIsLookedUpForEachScope) {
 // Outside a scope no directory is watched, and the scope leaves nothing
 // open.
 TEST(PosixProcesses, AWaitEndsWhenAWatchedDirectoryChanges) {
-  for (const bool inputClosed : {false, true}) {
-    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
+  ForEachStandardInput([](bool inputClosed) {
     test::TempDir dir;
     dir.write("one/keep", "");
     dir.write("two/keep", "");
-    const int result = test::InOwnProcessGroup([&] {
-      PosixProcesses processes;
-      if (processes.watchDirectory((dir.path() / "one").string())) return 10;
-      const int before = test::OpenDescriptors();
-      {
-        ChildScope scope(processes);
-        if (inputClosed) ::close(0);
-        if (!processes.watchDirectory((dir.path() / "one").string()) ||
-            !processes.watchDirectory((dir.path() / "two").string()))
-          return 11;
-        const std::filesystem::path made = dir.path() / "one" / "E0.TXT";
-        const std::string script = "cd one; sleep 0.1; echo 0 > e.tmp; mv e.tmp E0.TXT; exec sleep 20";
-        if (processes.start(PipedIn(dir, script)) < 0) return 12;
-        ChildEvents events;
-        for (int tries = 0; tries < 100 && !std::filesystem::exists(made); ++tries)
-          events = processes.wait(milliseconds(60000));
-        if (!std::filesystem::exists(made) || !events.ended.empty()) return 13;
-        processes.wait(milliseconds(0));
-        if (WaitsOf300Ms(processes) > MostWaitsOf300Ms()) return 14;
-      }
-      const int after = test::OpenDescriptors() + (inputClosed ? 1 : 0);
-      return after == before ? 0 : 15;
-    });
-    EXPECT_EQ(result, 0);
-  }
+    PosixProcesses processes;
+    if (processes.watchDirectory((dir.path() / "one").string())) return 10;
+    const int before = test::OpenDescriptors();
+    {
+      ChildScope scope(processes);
+      if (inputClosed) ::close(0);
+      if (!processes.watchDirectory((dir.path() / "one").string()) ||
+          !processes.watchDirectory((dir.path() / "two").string()))
+        return 11;
+      const std::filesystem::path made = dir.path() / "one" / "E0.TXT";
+      const std::string script =
+          "cd one; sleep 0.1; echo 0 > e.tmp; mv e.tmp E0.TXT; exec sleep 20";
+      if (processes.start(PipedIn(dir, script)) < 0) return 12;
+      ChildEvents events;
+      for (int tries = 0; tries < 100 && !std::filesystem::exists(made); ++tries)
+        events = processes.wait(milliseconds(60000));
+      if (!std::filesystem::exists(made) || !events.ended.empty()) return 13;
+      processes.wait(milliseconds(0));
+      if (WaitsOf300Ms(processes) > MostWaitsOf300Ms()) return 14;
+    }
+    return test::OpenDescriptors() + (inputClosed ? 1 : 0) == before ? 0 : 15;
+  });
 }
 
 // An interrupt that came before the wait ends it at once; once told, the
-// next wait waits for news again, also when
-// kaven has no standard input (the signals' pipe then takes its place); the
-// scope leaves nothing open.
+// next wait waits for news again, also when kaven has no standard input (the
+// signals' pipe then takes its place); the scope leaves nothing open.
 TEST(PosixProcesses, AWaitAfterAnInterruptWaitsForNews) {
-  for (const bool inputClosed : {false, true}) {
-    SCOPED_TRACE(inputClosed ? "no standard input" : "standard input");
-    const int result = test::InOwnProcessGroup([&] {
-      if (inputClosed) ::close(0);
-      const int before = test::OpenDescriptors();
-      {
-        PosixProcesses processes;
-        ChildScope scope(processes);
-        if (processes.start(Shell("exec sleep 20")) < 0) return 10;
-        test::SendFromOutside(SIGINT);
-        const ChildEvents events = processes.wait(milliseconds(60000));
-        if (!events.interrupted || !events.ended.empty()) return 11;
-        if (WaitsOf300Ms(processes) > MostWaitsOf300Ms()) return 12;
-      }
-      return test::OpenDescriptors() == before ? 0 : 13;
-    });
-    EXPECT_EQ(result, 0);
-  }
+  ForEachStandardInput([](bool inputClosed) {
+    if (inputClosed) ::close(0);
+    const int before = test::OpenDescriptors();
+    {
+      PosixProcesses processes;
+      ChildScope scope(processes);
+      if (processes.start(Shell("exec sleep 20")) < 0) return 10;
+      test::SendFromOutside(SIGINT);
+      const ChildEvents events = processes.wait(milliseconds(60000));
+      if (!events.interrupted || !events.ended.empty()) return 11;
+      if (WaitsOf300Ms(processes) > MostWaitsOf300Ms()) return 12;
+    }
+    return test::OpenDescriptors() == before ? 0 : 13;
+  });
 }
 
 }  // namespace
